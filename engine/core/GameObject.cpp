@@ -1,0 +1,88 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(World& world, Scene& scene, std::string name)
+    : world_(&world), scene_(&scene), name_(std::move(name)) {
+  auto transform = std::unique_ptr<Transform>(new Transform());
+  transform_ = transform.get();
+  transform->Attach(*this, ComponentCallbacks{});
+  transform->awake_ = true;
+  transform->enableNotified_ = true;
+  components_.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() = default;
+
+Component& GameObject::AddComponentUnawake(std::unique_ptr<Component> component,
+                                           ComponentCallbacks callbacks) {
+  Component& ref = *component;
+  ref.Attach(*this, callbacks);
+  components_.push_back(std::move(component));
+  world_->RegisterComponent(ref);
+  return ref;
+}
+
+void GameObject::WakeComponent(Component& c) {
+  if (c.awake_ || c.dead_ || !activeInHierarchy_) return;
+  c.awake_ = true;
+  c.Awake();
+  if (c.dead_ || !activeInHierarchy_) return;
+  if (c.enabled_ && !c.enableNotified_) {
+    c.enableNotified_ = true;
+    c.OnEnable();
+  }
+  world_->QueueStart(c);
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  const Transform* parent = transform_->Parent();
+  UpdateActiveInHierarchy(parent ? parent->GetGameObject().ActiveInHierarchy() : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+  const bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  if (now) {
+    EnterActive();
+  } else {
+    LeaveActive();
+  }
+  for (int i = 0; i < transform_->ChildCount(); ++i) {
+    transform_->GetChild(i).GetGameObject().UpdateActiveInHierarchy(now);
+  }
+}
+
+void GameObject::EnterActive() {
+  // Indexed: an Awake may add components.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (c.dead_) continue;
+    if (!c.awake_) {
+      WakeComponent(c);
+    } else if (c.enabled_ && !c.enableNotified_) {
+      c.enableNotified_ = true;
+      c.OnEnable();
+      if (!c.started_) world_->QueueStart(c);
+    }
+    if (!activeInHierarchy_) return;
+  }
+}
+
+void GameObject::LeaveActive() {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (c.enableNotified_ && !c.dead_ && &c != transform_) {
+      c.enableNotified_ = false;
+      c.OnDisable();
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,201 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+// The steps of a frame, in the order they run.
+enum class FrameStage {
+  Input,         // the touch device publishes this frame's touches
+  SceneLoading,  // async loads advance, allowed activations happen
+  Start,         // Start of components created since the last frame
+  Physics,       // fixed-rate physics steps (queries, triggers) and FixedUpdate
+  Update,        // Update and per-frame streams, in creation order
+  Routines,      // routines resume, timers fire
+  Tweens,        // tweens advance
+  Late,          // LateUpdate and late-step streams
+  Destruction,   // destroyed objects are removed
+  Render,        // desktop only
+};
+
+enum class FrameStep { Update, LateUpdate, FixedUpdate };
+
+// A per-frame subscription: a callback run at every step of its kind, in creation
+// order among components, while its owner's object is active.
+struct FrameCallback {
+  std::uint64_t order = 0;
+  Component* owner = nullptr;  // cleared when the owner dies; never dangles
+  std::function<void()> onStep;
+  std::function<void()> onOwnerDestroyed;
+  bool alive = true;
+};
+
+// Engine services live in the world and are created on first use.
+class WorldService {
+ public:
+  virtual ~WorldService() = default;
+};
+
+// The runtime: scenes and their objects, the frame loop and the clock.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The innermost live world; game code reaches the runtime through it.
+  static World& Current();
+  static bool HasCurrent();
+
+  // --- frame loop
+  void Step();                    // headless: fixed delta of 1 / target frame rate
+  void Step(float deltaSeconds);  // desktop: measured delta
+  const Time& GetTime() const { return time_; }
+  void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
+  void SetFixedDeltaTime(float seconds) { time_.fixedDeltaTime = seconds; }
+  void ResetTimeSinceLevelLoad() { time_.levelLoadTime = time_.time; time_.timeSinceLevelLoad = 0.0; }
+  FrameStage CurrentStage() const { return stage_; }
+  bool InFrame() const { return inFrame_; }
+
+  // Hooks for services, run at their stage in registration order.
+  void AddStageHook(FrameStage stage, std::function<void()> hook);
+
+  // Subscriptions to per-frame steps. Made before the step's walk begins they run in
+  // this frame's step; made during a walk, from the next frame.
+  std::shared_ptr<FrameCallback> AddFrameCallback(FrameStep step, Component* owner,
+                                                  std::function<void()> onStep,
+                                                  std::function<void()> onOwnerDestroyed = {});
+  void CancelFrameCallback(FrameCallback& callback);
+
+  // --- scenes and objects
+  Scene& CreateScene(std::string name, std::string path = {});
+  Scene& ActiveScene() const { return *activeScene_; }
+  void SetActiveScene(Scene& scene) { activeScene_ = &scene; }
+  Scene& PersistentScene() const { return *persistentScene_; }
+  const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+  Scene* FindScene(const std::string& name) const;
+  // Destroys every object of the scene now and forgets the scene.
+  void UnloadSceneImmediate(Scene& scene);
+
+  GameObject& CreateGameObject(std::string name, Scene* scene = nullptr);
+  void DontDestroyOnLoad(GameObject& object);
+  // Moves an object with its whole hierarchy to another scene.
+  void MoveToScene(GameObject& object, Scene& scene);
+
+  // Deferred to the frame's destruction step.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  // At once; for scene teardown and tests.
+  void DestroyImmediate(GameObject& object);
+
+  // Active objects only, like the editor's search by name or tag.
+  GameObject* Find(const std::string& name) const;
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    ForEachObject(includeInactive, [&](GameObject& go) {
+      if (T* t = go.GetComponent<T>(); t && (includeInactive || t->IsEnabled())) found = t;
+      return found == nullptr;
+    });
+    return found;
+  }
+
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    ForEachObject(includeInactive, [&](GameObject& go) {
+      for (T* t : go.GetComponents<T>()) {
+        if (includeInactive || t->IsEnabled()) out.push_back(t);
+      }
+      return true;
+    });
+    return out;
+  }
+
+  // Visits objects of every scene in creation order while the visitor returns true.
+  void ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& visitor) const;
+
+  // --- services
+  template <class S>
+  S& Service() {
+    auto it = services_.find(std::type_index(typeid(S)));
+    if (it != services_.end()) return static_cast<S&>(*it->second);
+    auto service = std::make_unique<S>(*this);
+    S& ref = *service;
+    services_.emplace(std::type_index(typeid(S)), std::move(service));
+    serviceOrder_.push_back(&ref);
+    return ref;
+  }
+
+  // --- used by GameObject / Component
+  void RegisterComponent(Component& component);
+  void QueueStart(Component& component);
+  std::uint64_t NextOrder() { return nextOrder_++; }
+
+ private:
+  struct UpdateEntry {
+    Component* component = nullptr;           // a component's own step, or
+    std::shared_ptr<FrameCallback> callback;  // a subscription
+  };
+  struct StepList {
+    std::vector<UpdateEntry> entries;
+    std::vector<UpdateEntry> pending;  // added during the walk
+    bool walking = false;
+  };
+
+  void RunStage(FrameStage stage);
+  void RunHooks(FrameStage stage);
+  void RunStarts();
+  void RunPhysics();
+  void WalkList(StepList& list, FrameStep step);
+  void RunDestruction();
+  void Kill(GameObject& object, std::vector<GameObject*>& killed);
+  void KillComponent(Component& component);
+  void Bury(const std::vector<GameObject*>& killed);
+  void Compact();
+  StepList& ListFor(FrameStep step);
+
+  Time time_;
+  FrameStage stage_ = FrameStage::Input;
+  bool inFrame_ = false;
+  std::uint64_t nextOrder_ = 1;
+  int nextSceneHandle_ = 1;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  Scene* persistentScene_ = nullptr;
+  Scene* activeScene_ = nullptr;
+
+  StepList updates_;
+  StepList lateUpdates_;
+  StepList fixedUpdates_;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Object>> pendingDestroy_;
+  bool needsCompaction_ = false;
+  bool startsRunning_ = false;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+
+  std::vector<std::pair<FrameStage, std::function<void()>>> hooks_;
+  std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
+  std::vector<WorldService*> serviceOrder_;
+
+  World* previous_ = nullptr;
+};
+
+}  // namespace engine

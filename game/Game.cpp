@@ -1,0 +1,7 @@
+#include "game/Game.h"
+
+namespace game {
+
+const char* Version() { return kVersion; }
+
+}  // namespace game
