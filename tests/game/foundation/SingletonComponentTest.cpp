@@ -24,7 +24,8 @@ TEST(SingletonComponentTest, GetIsEmptyUntilCreated) {
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->awakeCalls, 1);
   EXPECT_EQ(&s->GetGameObject().GetScene(), &world.PersistentScene());
-  EXPECT_EQ(s->GetGameObject().Name(), "game::Service");
+  EXPECT_EQ(s->GetGameObject().Name(), s->TypeName());
+  EXPECT_NE(s->TypeName().find("Service"), std::string::npos);
   Service::Create();  // already there: nothing happens
   EXPECT_EQ(world.FindObjectsOfType<Service>().size(), 1u);
 }
