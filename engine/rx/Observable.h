@@ -79,8 +79,11 @@ class Observable {
       upstream.Dispose();
       return Subscription();
     }
-    return Subscription([sink, upstream]() mutable {
-      sink->Stop();
+    // The source keeps the sink alive, never the handle: dropping a handle does not end
+    // a subscription, and handles never form cycles with what they observe.
+    std::weak_ptr<Sink<T>> weak = sink;
+    return Subscription([weak, upstream]() mutable {
+      if (auto live = weak.lock()) live->Stop();
       upstream.Dispose();
     });
   }
@@ -350,18 +353,13 @@ Observable<T> Observable<T>::Share() const {
   return Observable<T>([source, shared](const SinkPtr<T>& down) {
     Subscription inner = shared->subject.AsObservable().SubscribeSink(down);
     if (++shared->listeners == 1) {
-      std::weak_ptr<Shared> weak = shared;
-      shared->upstream = source.Subscribe(
-          [weak](const T& v) {
-            if (auto s = weak.lock()) s->subject.OnNext(v);
-          },
-          [weak] {
-            if (auto s = weak.lock()) {
-              s->subject.OnCompleted();
-              s->subject = Subject<T>();
-              s->listeners = 0;
-            }
-          });
+      // The upstream source keeps the shared state alive while it is subscribed.
+      shared->upstream = source.Subscribe([shared](const T& v) { shared->subject.OnNext(v); },
+                                          [shared] {
+                                            shared->subject.OnCompleted();
+                                            shared->subject = Subject<T>();
+                                            shared->listeners = 0;
+                                          });
     }
     return Subscription([shared, inner]() mutable {
       inner.Dispose();

@@ -50,6 +50,15 @@ TEST(RxTest, DisposingFromInsideTheCallbackIsSafe) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST(RxTest, DroppingTheHandleDoesNotEndTheSubscription) {
+  Subject<int> s;
+  int calls = 0;
+  s.AsObservable().Where([](int v) { return v > 0; }).Share().Subscribe([&](int) { ++calls; });
+  s.OnNext(1);
+  s.OnNext(2);
+  EXPECT_EQ(calls, 2);
+}
+
 TEST(RxTest, WhereSelectTakeAndCompletion) {
   Subject<int> s;
   std::vector<std::string> got;

@@ -82,16 +82,18 @@ TEST(StateMachineTest, StartsInTheFirstStateAndSwitchesInTheLateStep) {
   auto& req = f.world.CreateGameObject("input").AddComponent<Requester<StateB>>();
   req.machine = &f.machine;
   req.journal = &f.journal;
-  // The late step is marked so the switch can be placed within the frame.
-  struct LateMark : engine::Component {
+  // Made after the requester: its Update shows the switch waits for every Update.
+  struct UpdateMark : engine::Component {
     Journal* journal = nullptr;
-    void LateUpdate() override { journal->push_back("late"); }
+    void Update() override {
+      if (GetWorld().GetTime().frameCount == 2) journal->push_back("later update");
+    }
   };
-  f.world.CreateGameObject("mark").AddComponent<LateMark>().journal = &f.journal;
+  f.world.CreateGameObject("mark").AddComponent<UpdateMark>().journal = &f.journal;
   f.world.Step();
   f.world.Step();
-  EXPECT_EQ(f.journal, (Journal{"A:begin@1", "late", "request@2", "B:setup@2", "A:end@2", "B:begin@2",
-                                "changed:B", "late"}));
+  EXPECT_EQ(f.journal, (Journal{"A:begin@1", "request@2", "B:setup@2", "later update", "A:end@2",
+                                "B:begin@2", "changed:B"}));
   EXPECT_EQ(f.machine.CurrentState(), &f.b);
 }
 
