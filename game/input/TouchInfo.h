@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+// Touch phase as the game reads it. The first five are the device's own phase numbers,
+// so a live phase passes through unchanged.
+enum class TouchInfo : std::int32_t {
+  Began = 0,
+  Moved = 1,
+  Stationary = 2,
+  Ended = 3,
+  Canceled = 4,
+  None = 99,
+};
+
+// Which way the main-character train faces.
+enum class FaceDirection : std::int32_t { Left = 0, Right = 1 };
+
+}  // namespace game
