@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Result.h"
+
+namespace engine {
+
+// Integer settings that survive restarts (progress, stamps, hearts), kept in one file.
+//
+// File format: a JSON object from key to integer, keys sorted, one per line:
+//   {
+//     "Agreement": 1,
+//     "ClearNormal000101": 1
+//   }
+// Keys are any UTF-8 text (JSON escapes quotes, backslashes and control characters);
+// values are integers within int range. Anything else in the file is a corruption.
+//
+// Loading: a missing file means defaults. A file that cannot be read or is corrupt is
+// moved aside to "<name>.corrupt-<n>" (the first n from 1 not taken; an older one is never
+// overwritten), a warning names the file and the reason, and the store starts from
+// defaults. Saving goes through a temporary file and a rename, so a crash never leaves a
+// torn or empty file behind. The store saves itself when destroyed with unsaved changes;
+// owners that want the failure message call Save first. Main thread only.
+class Preferences {
+ public:
+  static constexpr const char* kFileName = "preferences.json";
+  // Far above what the game writes; a larger file is treated as corrupt, not loaded.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+
+  enum class WriteKind { Set, Delete, DeleteAll };
+  // One write, as the observer sees it (key empty for DeleteAll, value 0 unless Set).
+  struct Write {
+    WriteKind kind = WriteKind::Set;
+    std::string key;
+    int value = 0;
+  };
+  using WriteObserver = std::function<void(const Write&)>;
+  // Replaces a file with the given bytes; tests inject one that fails part way.
+  using FileWriter =
+      std::function<Status(const std::filesystem::path&, std::span<const std::uint8_t>)>;
+
+  // Loads `path`. An empty path gives a store that lives in memory only (Save fails).
+  // The default writer is WriteFileAtomically.
+  explicit Preferences(std::filesystem::path path, FileWriter writer = {});
+  ~Preferences();
+  Preferences(const Preferences&) = delete;
+  Preferences& operator=(const Preferences&) = delete;
+
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  // A key that is not valid UTF-8 could not be written to the file: it is refused with a
+  // warning.
+  void SetInt(std::string_view key, int value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  // Writes the file when something changed since it was loaded or last saved. On failure
+  // the changes stay pending, and the file on disk is the previous save.
+  Status Save();
+
+  bool IsDirty() const { return dirty_; }
+  const std::filesystem::path& Path() const { return path_; }
+  // Every key, sorted.
+  std::vector<std::string> Keys() const;
+  // Called after every SetInt, DeleteKey and DeleteAll, also those that change nothing.
+  void SetWriteObserver(WriteObserver observer) { observer_ = std::move(observer); }
+
+  // The file's contents for `values`, and back. Parse names what is wrong.
+  static std::string Serialize(const std::map<std::string, int, std::less<>>& values);
+  static Result<std::map<std::string, int, std::less<>>> Parse(std::string_view text);
+
+  // The process-wide store. Unless one was installed, the first call opens kFileName in
+  // the data directory (DataDirectory::Ensure); when there is none it warns and keeps the
+  // values in memory. Do not keep the reference across a SetInstance.
+  static Preferences& Instance();
+  // Installs `store` as the process-wide one (null to drop it) and hands back the previous
+  // one, which saves when the caller lets it go.
+  static std::unique_ptr<Preferences> SetInstance(std::unique_ptr<Preferences> store);
+
+ private:
+  void Load();
+  void MoveAside(const std::string& reason);
+  void Notify(WriteKind kind, std::string_view key, int value);
+
+  std::filesystem::path path_;
+  FileWriter writer_;
+  std::map<std::string, int, std::less<>> values_;
+  bool dirty_ = false;
+  WriteObserver observer_;
+};
+
+}  // namespace engine
