@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/DataDirectory.h"
 #include "engine/io/Gzip.h"
 #include "engine/rx/FrameStreams.h"
 #include "game/input/ReplayFormat.h"
@@ -13,8 +14,9 @@
 namespace game {
 namespace {
 
+// Empty: the engine's data directory.
 std::filesystem::path& ReplayDirectory() {
-  static std::filesystem::path directory = std::filesystem::temp_directory_path() / "railbook";
+  static std::filesystem::path directory;
   return directory;
 }
 
@@ -30,7 +32,9 @@ void InputUtility::SetReplayDirectory(std::filesystem::path directory) {
 std::filesystem::path InputUtility::ReplayFilePath(int stageNo) {
   char name[32];
   std::snprintf(name, sizeof name, "Replay%06d.dat", stageNo);
-  return ReplayDirectory() / name;
+  if (!ReplayDirectory().empty()) return ReplayDirectory() / name;
+  auto located = engine::DataDirectory::Locate();
+  return (located ? *located : std::filesystem::path(".")) / name;
 }
 
 void InputUtility::Awake() {

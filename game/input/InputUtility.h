@@ -27,7 +27,7 @@ class InputUtility : public SingletonComponent<InputUtility> {
  public:
   static constexpr int MaxFingerCount = 4;
 
-  // Where the stored recordings live; set by the program from its data directory.
+  // Where the stored recordings live: the data directory unless set (tests).
   static void SetReplayDirectory(std::filesystem::path directory);
   static std::filesystem::path ReplayFilePath(int stageNo);
 
