@@ -153,7 +153,14 @@ void InputUtility::RecordTick(const std::shared_ptr<RecordBuffer>& buffer, int t
     samples.push_back(ReplayData{static_cast<std::uint16_t>(tick), static_cast<std::uint8_t>(i),
                                  static_cast<std::uint8_t>(phase), p.x, p.y});
   }
-  if (!samples.empty()) WriteFrameMessage(buffer->bytes, samples);
+  if (samples.empty()) return;
+  // Past what a reader accepts the recording could never be replayed: stop growing it.
+  if (buffer->bytes.size() >= kMaxReplayRawBytes) {
+    if (!buffer->full) engine::Log::Warning("Recording too long; the rest of this stage is not recorded");
+    buffer->full = true;
+    return;
+  }
+  WriteFrameMessage(buffer->bytes, samples);
 }
 
 void InputUtility::EndRecord(int stageNo) {

@@ -77,6 +77,7 @@ class InputUtility : public SingletonComponent<InputUtility> {
   struct RecordBuffer {
     std::vector<std::uint8_t> bytes;
     bool open = true;
+    bool full = false;
   };
   struct Replay {
     std::vector<std::vector<ReplayData>> frames;
