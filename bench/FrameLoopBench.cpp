@@ -56,27 +56,43 @@ void BM_FrameLoopUpdate(benchmark::State& state) {
 BENCHMARK(BM_FrameLoopUpdate);
 
 // Both in one run, timed alike, so the ratio is not skewed by the machine's mood.
+// "ratio" compares with virtual calls on the very same components (what the loop's
+// bookkeeping adds); "ratio_compact" with small objects packed side by side in memory
+// (what the loop and the scattered heap layout of scene objects add together).
 void BM_FrameLoopRatio(benchmark::State& state) {
   engine::World world;
-  for (int i = 0; i < kCount; ++i) world.CreateGameObject("t").AddComponent<Ticker>();
+  std::vector<engine::Component*> same;
+  for (int i = 0; i < kCount; ++i) same.push_back(&world.CreateGameObject("t").AddComponent<Ticker>());
   world.Step();
-  std::vector<std::unique_ptr<PlainBase>> plain;
-  for (int i = 0; i < kCount; ++i) plain.push_back(std::make_unique<PlainTicker>());
+  std::vector<std::unique_ptr<PlainBase>> compact;
+  for (int i = 0; i < kCount; ++i) compact.push_back(std::make_unique<PlainTicker>());
   double loopNs = 0;
-  double plainNs = 0;
+  double sameNs = 0;
+  double compactNs = 0;
+  using Clock = std::chrono::steady_clock;
+  auto ns = [](Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::nano>(b - a).count();
+  };
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    auto t0 = Clock::now();
     world.Step();
-    auto t1 = std::chrono::steady_clock::now();
-    for (auto& o : plain) o->Update();
+    auto t1 = Clock::now();
+    for (engine::Component* c : same) c->Update();
     benchmark::ClobberMemory();
-    auto t2 = std::chrono::steady_clock::now();
-    loopNs += std::chrono::duration<double, std::nano>(t1 - t0).count();
-    plainNs += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    auto t2 = Clock::now();
+    for (auto& o : compact) o->Update();
+    benchmark::ClobberMemory();
+    auto t3 = Clock::now();
+    loopNs += ns(t0, t1);
+    sameNs += ns(t1, t2);
+    compactNs += ns(t2, t3);
   }
-  state.counters["ns_per_component"] = loopNs / static_cast<double>(state.iterations()) / kCount;
-  state.counters["plain_ns_per_object"] = plainNs / static_cast<double>(state.iterations()) / kCount;
-  state.counters["ratio"] = plainNs > 0 ? loopNs / plainNs : 0;
+  const double n = static_cast<double>(state.iterations()) * kCount;
+  state.counters["ns_per_component"] = loopNs / n;
+  state.counters["plain_ns_same_objects"] = sameNs / n;
+  state.counters["plain_ns_compact"] = compactNs / n;
+  state.counters["ratio"] = sameNs > 0 ? loopNs / sameNs : 0;
+  state.counters["ratio_compact"] = compactNs > 0 ? loopNs / compactNs : 0;
 }
 BENCHMARK(BM_FrameLoopRatio);
 

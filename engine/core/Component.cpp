@@ -22,24 +22,31 @@ void Component::SetEnabled(bool enabled) {
   if (!awake_ || dead_ || !gameObject_->ActiveInHierarchy()) return;
   if (enabled && !enableNotified_) {
     enableNotified_ = true;
+    RefreshRunnable();
     OnEnable();
     if (!started_) GetWorld().QueueStart(*this);
   } else if (!enabled && enableNotified_) {
     enableNotified_ = false;
+    RefreshRunnable();
     OnDisable();
   }
 }
 
+Component::Extras& Component::GetExtras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
 std::uint64_t Component::AddDestroyHook(std::function<void()> hook) {
-  const std::uint64_t id = nextHookId_++;
-  destroyHooks_.emplace_back(id, std::move(hook));
+  Extras& x = GetExtras();
+  const std::uint64_t id = x.nextHookId++;
+  x.destroyHooks.emplace_back(id, std::move(hook));
   return id;
 }
 
 void Component::RemoveDestroyHook(std::uint64_t id) {
-  destroyHooks_.erase(std::remove_if(destroyHooks_.begin(), destroyHooks_.end(),
-                                     [id](const auto& h) { return h.first == id; }),
-                      destroyHooks_.end());
+  if (!extras_) return;
+  std::erase_if(extras_->destroyHooks, [id](const auto& h) { return h.first == id; });
 }
 
 std::string Component::TypeName() const {
@@ -51,19 +58,15 @@ std::string Component::TypeName() const {
   return name;
 }
 
-void Component::Attach(GameObject& owner, ComponentCallbacks callbacks) {
-  gameObject_ = &owner;
-  callbacks_ = callbacks;
-}
+void Component::Attach(GameObject& owner) { gameObject_ = &owner; }
 
 void Component::TrackCallback(std::shared_ptr<FrameCallback> callback) {
   // Drop finished subscriptions now and then so re-subscribing states do not grow this.
-  if (ownedCallbacks_.size() >= 16 && ownedCallbacks_.size() == ownedCallbacks_.capacity()) {
-    ownedCallbacks_.erase(std::remove_if(ownedCallbacks_.begin(), ownedCallbacks_.end(),
-                                         [](const auto& cb) { return !cb->alive; }),
-                          ownedCallbacks_.end());
+  auto& owned = GetExtras().ownedCallbacks;
+  if (owned.size() >= 16 && owned.size() == owned.capacity()) {
+    std::erase_if(owned, [](const auto& cb) { return !cb->alive; });
   }
-  ownedCallbacks_.push_back(std::move(callback));
+  owned.push_back(std::move(callback));
 }
 
 }  // namespace engine

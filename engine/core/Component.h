@@ -75,19 +75,32 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
 
-  void Attach(GameObject& owner, ComponentCallbacks callbacks);
+  void Attach(GameObject& owner);
   void TrackCallback(std::shared_ptr<FrameCallback> callback);
 
-  GameObject* gameObject_ = nullptr;  // the owner; outlives this component
-  ComponentCallbacks callbacks_;
+  // Rarely used bookkeeping lives out of line, so the frame loop's hot data (the flags
+  // and the derived component's first fields) shares the object's first cache line.
+  struct Extras {
+    std::uint64_t nextHookId = 1;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> destroyHooks;
+    std::vector<std::shared_ptr<FrameCallback>> ownedCallbacks;
+  };
+  Extras& GetExtras();
+
+  // Started, awake, enabled, active in the hierarchy and alive: what the frame loop asks
+  // of every entry, as one byte.
+  bool IsRunnable() const { return runnable_; }
+  void RefreshRunnable() { runnable_ = enableNotified_ && started_ && !dead_; }
+
+  // Flags first: they fill the tail padding of Object.
   bool enabled_ = true;
   bool awake_ = false;
   bool started_ = false;
-  bool enableNotified_ = false;
+  bool enableNotified_ = false;  // awake, enabled and active in the hierarchy
   bool dead_ = false;
-  std::uint64_t nextHookId_ = 1;
-  std::vector<std::pair<std::uint64_t, std::function<void()>>> destroyHooks_;
-  std::vector<std::shared_ptr<FrameCallback>> ownedCallbacks_;
+  bool runnable_ = false;
+  GameObject* gameObject_ = nullptr;  // the owner; outlives this component
+  std::unique_ptr<Extras> extras_;
 };
 
 template <class T>

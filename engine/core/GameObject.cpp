@@ -9,7 +9,7 @@ GameObject::GameObject(World& world, Scene& scene, std::string name)
     : world_(&world), scene_(&scene), name_(std::move(name)) {
   auto transform = std::unique_ptr<Transform>(new Transform());
   transform_ = transform.get();
-  transform->Attach(*this, ComponentCallbacks{});
+  transform->Attach(*this);
   transform->awake_ = true;
   transform->enableNotified_ = true;
   components_.push_back(std::move(transform));
@@ -20,9 +20,9 @@ GameObject::~GameObject() = default;
 Component& GameObject::AddComponentUnawake(std::unique_ptr<Component> component,
                                            ComponentCallbacks callbacks) {
   Component& ref = *component;
-  ref.Attach(*this, callbacks);
+  ref.Attach(*this);
   components_.push_back(std::move(component));
-  world_->RegisterComponent(ref);
+  world_->RegisterComponent(ref, callbacks);
   return ref;
 }
 
@@ -33,6 +33,7 @@ void GameObject::WakeComponent(Component& c) {
   if (c.dead_ || !activeInHierarchy_) return;
   if (c.enabled_ && !c.enableNotified_) {
     c.enableNotified_ = true;
+    c.RefreshRunnable();
     c.OnEnable();
   }
   world_->QueueStart(c);
@@ -68,6 +69,8 @@ void GameObject::EnterActive() {
       WakeComponent(c);
     } else if (c.enabled_ && !c.enableNotified_) {
       c.enableNotified_ = true;
+      c.RefreshRunnable();
+    c.RefreshRunnable();
       c.OnEnable();
       if (!c.started_) world_->QueueStart(c);
     }
@@ -80,6 +83,7 @@ void GameObject::LeaveActive() {
     Component& c = *components_[i];
     if (c.enableNotified_ && !c.dead_ && &c != transform_) {
       c.enableNotified_ = false;
+      c.RefreshRunnable();
       c.OnDisable();
     }
   }

@@ -86,11 +86,11 @@ void World::RunStage(FrameStage stage) {
       RunPhysics();
       break;
     case FrameStage::Update:
-      WalkList(updates_, FrameStep::Update);
+      WalkList<FrameStep::Update>(updates_);
       RunHooks(stage);
       break;
     case FrameStage::Late:
-      WalkList(lateUpdates_, FrameStep::LateUpdate);
+      WalkList<FrameStep::LateUpdate>(lateUpdates_);
       RunHooks(stage);
       break;
     case FrameStage::Destruction:
@@ -130,6 +130,7 @@ void World::RunStarts() {
         continue;
       }
       c->started_ = true;
+      c->RefreshRunnable();
       c->Start();
     }
   }
@@ -142,7 +143,7 @@ void World::RunPhysics() {
   while (time_.fixedTime + time_.fixedDeltaTime <= time_.time + 1e-9) {
     time_.fixedTime += time_.fixedDeltaTime;
     RunHooks(FrameStage::Physics);
-    WalkList(fixedUpdates_, FrameStep::FixedUpdate);
+    WalkList<FrameStep::FixedUpdate>(fixedUpdates_);
   }
 }
 
@@ -158,23 +159,24 @@ World::StepList& World::ListFor(FrameStep step) {
   return updates_;
 }
 
-void World::WalkList(StepList& list, FrameStep step) {
+template <FrameStep kStep>
+void World::WalkList(StepList& list) {
   list.walking = true;
   const size_t count = list.entries.size();
+  constexpr size_t kPrefetchAhead = 8;  // components live all over the heap
   for (size_t i = 0; i < count; ++i) {
+    if (i + kPrefetchAhead < count) {
+      if (Component* ahead = list.entries[i + kPrefetchAhead].component) __builtin_prefetch(ahead);
+    }
     UpdateEntry& e = list.entries[i];
     if (Component* c = e.component) {
-      if (c->dead_ || !c->started_ || !c->IsActiveAndEnabled()) continue;
-      switch (step) {
-        case FrameStep::Update:
-          c->Update();
-          break;
-        case FrameStep::LateUpdate:
-          c->LateUpdate();
-          break;
-        case FrameStep::FixedUpdate:
-          c->FixedUpdate();
-          break;
+      if (!c->IsRunnable()) continue;
+      if constexpr (kStep == FrameStep::Update) {
+        c->Update();
+      } else if constexpr (kStep == FrameStep::LateUpdate) {
+        c->LateUpdate();
+      } else {
+        c->FixedUpdate();
       }
     } else {
       FrameCallback& cb = *e.callback;
@@ -214,8 +216,7 @@ void World::CancelFrameCallback(FrameCallback& callback) {
   needsCompaction_ = true;
 }
 
-void World::RegisterComponent(Component& component) {
-  const ComponentCallbacks& cb = component.callbacks_;
+void World::RegisterComponent(Component& component, ComponentCallbacks cb) {
   auto add = [&](StepList& list) {
     (list.walking ? list.pending : list.entries).push_back(UpdateEntry{&component, nullptr});
   };
@@ -311,15 +312,21 @@ void World::Kill(GameObject& object, std::vector<GameObject*>& killed) {
 void World::KillComponent(Component& c) {
   if (c.enableNotified_) {
     c.enableNotified_ = false;
+    c.RefreshRunnable();
     c.OnDisable();
   }
   if (c.awake_) c.OnDestroy();
   c.dead_ = true;
-  auto hooks = std::move(c.destroyHooks_);
-  c.destroyHooks_.clear();
+  c.RefreshRunnable();
+  if (!c.extras_) {
+    needsCompaction_ = true;
+    return;
+  }
+  auto hooks = std::move(c.extras_->destroyHooks);
+  c.extras_->destroyHooks.clear();
   for (auto& [id, hook] : hooks) hook();
-  auto owned = std::move(c.ownedCallbacks_);
-  c.ownedCallbacks_.clear();
+  auto owned = std::move(c.extras_->ownedCallbacks);
+  c.extras_->ownedCallbacks.clear();
   for (auto& cb : owned) {
     if (!cb->alive) continue;
     cb->alive = false;

@@ -144,7 +144,7 @@ class World {
   }
 
   // --- used by GameObject / Component
-  void RegisterComponent(Component& component);
+  void RegisterComponent(Component& component, ComponentCallbacks callbacks);
   void QueueStart(Component& component);
   std::uint64_t NextOrder() { return nextOrder_++; }
 
@@ -163,7 +163,8 @@ class World {
   void RunHooks(FrameStage stage);
   void RunStarts();
   void RunPhysics();
-  void WalkList(StepList& list, FrameStep step);
+  template <FrameStep kStep>
+  void WalkList(StepList& list);
   void RunDestruction();
   void Kill(GameObject& object, std::vector<GameObject*>& killed);
   void KillComponent(Component& component);
