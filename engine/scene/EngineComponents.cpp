@@ -1,0 +1,31 @@
+#include "engine/scene/EngineComponents.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/tilemap/Tilemap.h"
+
+namespace engine {
+
+// The Transform is not listed here: every object has one, set by "transform".
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  registry.Register<Camera>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("rect", &Camera::rect)
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize);
+
+  registry.Register<BoxCollider>("BoxCollider")
+      .Field("center", &BoxCollider::center)
+      .Field("size", &BoxCollider::size)
+      .Field("isTrigger", &BoxCollider::isTrigger);
+
+  // Its tiles come from the stage's own reader (a text grid with a legend).
+  registry.Register<Tilemap>("Tilemap").Setter("cellSize", &Tilemap::SetCellSize);
+
+  // Still to come as their folders land: the UI widgets, text, audio sources, animators.
+}
+
+}  // namespace engine
