@@ -9,6 +9,7 @@
 #include "engine/io/DataDirectory.h"
 #include "engine/io/Gzip.h"
 #include "engine/rx/FrameStreams.h"
+#include "engine/scene/SceneManager.h"
 #include "game/input/ReplayFormat.h"
 
 namespace game {
@@ -45,9 +46,21 @@ void InputUtility::Awake() {
   world.AddStageHook(engine::FrameStage::Input, [self] {
     if (InputUtility* live = self.Get()) live->RunTicks();
   });
+  auto& scenes = world.Service<engine::SceneManager>();
+  sceneLoadedId_ = scenes.AddSceneLoaded([self](engine::Scene& scene, engine::LoadSceneMode) {
+    if (InputUtility* live = self.Get()) live->NotifySceneLoaded(scene.Name());
+  });
+  sceneUnloadedId_ = scenes.AddSceneUnloaded([self](const std::string& name) {
+    if (InputUtility* live = self.Get()) live->NotifySceneUnloaded(name);
+  });
 }
 
 void InputUtility::OnDestroy() {
+  if (sceneLoadedId_ != 0) {
+    auto& scenes = GetWorld().Service<engine::SceneManager>();
+    scenes.RemoveSceneLoaded(sceneLoadedId_);
+    scenes.RemoveSceneUnloaded(sceneUnloadedId_);
+  }
   for (auto& t : ticks_) t->alive = false;
   ticks_.clear();
 }

@@ -110,6 +110,8 @@ class InputUtility : public SingletonComponent<InputUtility> {
     bool alive = true;
   };
   std::vector<std::shared_ptr<Tick>> ticks_;
+  std::uint64_t sceneLoadedId_ = 0;
+  std::uint64_t sceneUnloadedId_ = 0;
 };
 
 }  // namespace game

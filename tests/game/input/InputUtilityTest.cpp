@@ -6,7 +6,10 @@
 #include <fstream>
 #include <random>
 
+#include "engine/assets/ContentLocator.h"
+#include "engine/assets/MemoryContentSource.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
 #include "engine/io/AtomicFile.h"
@@ -258,11 +261,22 @@ TEST_F(InputUtilityTest, ReplayShowsAndHidesFingerMarkers) {
   EXPECT_EQ(marks, (std::vector<std::string>{"hide0", "hide1", "hide2", "hide3"}));
 }
 
-TEST_F(InputUtilityTest, RelaysSceneNotifications) {
-  std::vector<std::string> loaded;
-  input_->OnSceneLoaded().Subscribe([&](const std::string& n) { loaded.push_back(n); });
-  input_->NotifySceneLoaded("StageUI");
-  EXPECT_EQ(loaded, (std::vector<std::string>{"StageUI"}));
+TEST_F(InputUtilityTest, RelaysTheSceneManagersNotifications) {
+  auto files = std::make_shared<engine::MemoryContentSource>();
+  files->Add("Scenes/StageUI.scene.json", R"({"objects": [{"name": "Window"}]})");
+  world_.Service<engine::ContentLocator>().SetSource(files);
+  auto& scenes = world_.Service<engine::SceneManager>();
+  ASSERT_TRUE(scenes.SetBuildList({{"StageUI", "Scenes/StageUI.scene.json"}}).Ok());
+  std::vector<std::string> seen;
+  input_->OnSceneLoaded().Subscribe([&](const std::string& n) { seen.push_back("loaded " + n); });
+  input_->OnSceneUnloaded().Subscribe([&](const std::string& n) { seen.push_back("unloaded " + n); });
+  input_->BeginRecord(false);
+  scenes.LoadSceneAsync("StageUI", engine::LoadSceneMode::Additive);
+  world_.Step();
+  scenes.UnloadSceneAsync("StageUI");
+  world_.Step();
+  EXPECT_EQ(seen, (std::vector<std::string>{"loaded StageUI", "unloaded StageUI"}));
+  EXPECT_TRUE(input_->IsRecording());  // the stage UI going away does not end it
 }
 
 }  // namespace
