@@ -1,5 +1,6 @@
 #include "engine/scene/EngineComponents.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/camera/Camera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -24,8 +25,9 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
 
   // Its tiles come from the stage's own reader (a text grid with a legend).
   registry.Register<Tilemap>("Tilemap").Setter("cellSize", &Tilemap::SetCellSize);
+  registry.Register<Animator>("Animator");
 
-  // Still to come as their folders land: the UI widgets, text, audio sources, animators.
+  // Still to come as their folders land: the UI widgets, text, audio sources.
 }
 
 }  // namespace engine

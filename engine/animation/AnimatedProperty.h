@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// One float channel of a transform that a clip track drives.
+enum class AnimatedProperty {
+  LocalPositionX,
+  LocalPositionY,
+  LocalPositionZ,
+  LocalEulerX,
+  LocalEulerY,
+  LocalEulerZ,
+  LocalScaleX,
+  LocalScaleY,
+  LocalScaleZ,
+};
+
+// "localPosition.y", "localEulerAngles.z", "localScale.x", ...
+std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name);
+std::string AnimatedPropertyName(AnimatedProperty property);
+
+// Which of the three transform parts the channel belongs to, and which axis (0..2).
+enum class AnimatedPart { Position, Euler, Scale };
+AnimatedPart PartOf(AnimatedProperty property);
+int AxisOf(AnimatedProperty property);
+
+}  // namespace engine
