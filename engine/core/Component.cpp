@@ -5,11 +5,15 @@
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/SmallObjectPool.h"
 #include "engine/core/World.h"
 
 namespace engine {
 
 Component::~Component() = default;
+
+void* Component::operator new(std::size_t size) { return SmallObjectPool::Allocate(size); }
+void Component::operator delete(void* pointer, std::size_t size) noexcept { SmallObjectPool::Free(pointer, size); }
 
 Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
 World& Component::GetWorld() const { return gameObject_->GetWorld(); }

@@ -32,6 +32,10 @@ class Component : public Object {
  public:
   ~Component() override;
 
+  // Components come from a size-class pool (see SmallObjectPool).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* pointer, std::size_t size) noexcept;
+
   GameObject& GetGameObject() const { return *gameObject_; }
   Transform& GetTransform() const;
   World& GetWorld() const;

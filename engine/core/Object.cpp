@@ -5,10 +5,11 @@ namespace {
 std::int64_t nextInstanceId = 1;
 }
 
-Object::Object() : token_(std::make_shared<LifeToken>()), instanceId_(nextInstanceId++) {
-  token_->target = this;
-}
+Object::Object() : token_(new LifeToken{this, nextInstanceId++, 1}) {}
 
-Object::~Object() { token_->target = nullptr; }
+Object::~Object() {
+  token_->target = nullptr;
+  token_->Release();
+}
 
 }  // namespace engine

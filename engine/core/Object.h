@@ -1,16 +1,23 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 namespace engine {
 
 class Object;
 
-// Shared between an object and every reference to it. The object clears it when it
-// is really destroyed, so references read empty from then on and never dangle.
+// Shared between an object and every reference to it, counted by hand (main thread
+// only). The object clears `target` when it is really destroyed, so references read
+// empty from then on and never dangle; the last holder frees the token.
 struct LifeToken {
   Object* target = nullptr;
+  std::int64_t instanceId = 0;
+  std::int32_t holders = 1;  // the object itself
+
+  void Retain() { ++holders; }
+  void Release() {
+    if (--holders == 0) delete this;
+  }
 };
 
 // Base of scene objects and components: an identity and a life token.
@@ -21,8 +28,8 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  std::int64_t InstanceId() const { return instanceId_; }
-  const std::shared_ptr<LifeToken>& Token() const { return token_; }
+  std::int64_t InstanceId() const { return token_->instanceId; }
+  LifeToken* Token() const { return token_; }
 
   // True once destruction was requested; the object stays usable until the frame's
   // destruction step removes it.
@@ -33,8 +40,7 @@ class Object {
   friend class World;
 
  private:
-  std::shared_ptr<LifeToken> token_;
-  std::int64_t instanceId_;
+  LifeToken* token_;  // owned jointly with the references
   bool destroyRequested_ = false;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <utility>
 #include <type_traits>
 
 #include "engine/core/Object.h"
@@ -16,23 +16,39 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   Ref(T* target)  // NOLINT(google-explicit-constructor)
-      : token_(target ? static_cast<const Object*>(target)->Token() : nullptr), ptr_(target) {}
+      : token_(target ? static_cast<const Object*>(target)->Token() : nullptr), ptr_(target) {
+    if (token_) token_->Retain();
+  }
   Ref(T& target) : Ref(&target) {}  // NOLINT(google-explicit-constructor)
 
+  Ref(const Ref& other) : token_(other.token_), ptr_(other.ptr_) {
+    if (token_) token_->Retain();
+  }
+  Ref(Ref&& other) noexcept : token_(other.token_), ptr_(other.ptr_) {
+    other.token_ = nullptr;
+    other.ptr_ = nullptr;
+  }
   template <class U>
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
-      : token_(other.token_), ptr_(other.ptr_) {}
+      : token_(other.token_), ptr_(other.ptr_) {
+    if (token_) token_->Retain();
+  }
+  Ref& operator=(Ref other) noexcept {
+    std::swap(token_, other.token_);
+    std::swap(ptr_, other.ptr_);
+    return *this;
+  }
+  ~Ref() {
+    if (token_) token_->Release();
+  }
 
   T* Get() const { return token_ && token_->target ? ptr_ : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
 
-  void Reset() {
-    token_.reset();
-    ptr_ = nullptr;
-  }
+  void Reset() { *this = Ref(); }
 
   // Checked downcast; empty when the target is not a U.
   template <class U>
@@ -48,7 +64,7 @@ class Ref {
   template <class U>
   friend class Ref;
 
-  std::shared_ptr<LifeToken> token_;
+  LifeToken* token_ = nullptr;
   T* ptr_ = nullptr;
 };
 

@@ -179,12 +179,11 @@ void World::WalkList(StepList& list) {
         c->FixedUpdate();
       }
     } else {
+      // Still owned by the list even if it disposes itself now: freed only in Compact.
       FrameCallback& cb = *e.callback;
       if (!cb.alive) continue;
       if (cb.owner && (cb.owner->dead_ || !cb.owner->GetGameObject().ActiveInHierarchy())) continue;
-      // Copy: the callback may dispose itself.
-      auto keep = e.callback;
-      keep->onStep();
+      cb.onStep();
     }
   }
   list.walking = false;
@@ -204,7 +203,8 @@ std::shared_ptr<FrameCallback> World::AddFrameCallback(FrameStep step, Component
   cb->onStep = std::move(onStep);
   cb->onOwnerDestroyed = std::move(onOwnerDestroyed);
   StepList& list = ListFor(step);
-  (list.walking ? list.pending : list.entries).push_back(UpdateEntry{nullptr, cb});
+  (list.walking ? list.pending : list.entries).push_back(UpdateEntry{nullptr, cb.get()});
+  list.owned.push_back(cb);
   if (owner) owner->TrackCallback(cb);
   return cb;
 }
@@ -348,6 +348,7 @@ void World::Compact() {
     for (StepList* list : {&updates_, &lateUpdates_, &fixedUpdates_}) {
       prune(list->entries);
       prune(list->pending);
+      std::erase_if(list->owned, [](const std::shared_ptr<FrameCallback>& cb) { return !cb->alive; });
     }
   }
   // Freeing may clear tokens only; no user code runs here.

@@ -150,12 +150,14 @@ class World {
 
  private:
   struct UpdateEntry {
-    Component* component = nullptr;           // a component's own step, or
-    std::shared_ptr<FrameCallback> callback;  // a subscription
+    Component* component = nullptr;  // a component's own step, or
+    FrameCallback* callback = nullptr;  // a subscription, kept alive by `owned`
   };
   struct StepList {
     std::vector<UpdateEntry> entries;
     std::vector<UpdateEntry> pending;  // added during the walk
+    // The subscriptions the entries point at; pruned with them, never during a walk.
+    std::vector<std::shared_ptr<FrameCallback>> owned;
     bool walking = false;
   };
 
