@@ -1,6 +1,7 @@
 #include "engine/scene/EngineComponents.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/camera/Camera.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -26,8 +27,9 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   // Its tiles come from the stage's own reader (a text grid with a legend).
   registry.Register<Tilemap>("Tilemap").Setter("cellSize", &Tilemap::SetCellSize);
   registry.Register<Animator>("Animator");
+  registry.Register<AudioSource>("AudioSource");
 
-  // Still to come as their folders land: the UI widgets, text, audio sources.
+  // Still to come as their folders land: the UI widgets and text.
 }
 
 }  // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Result.h"
+
+namespace engine {
+
+// RIFF/WAVE files of 16-bit PCM, mono or stereo (plain or extensible format header).
+// Reading trusts nothing in the file: every chunk size is checked against the bytes
+// that are there, and a bad file gives an error naming `source` and what is wrong.
+class WavFile {
+ public:
+  static Result<std::shared_ptr<const AudioClip>> Parse(std::string_view bytes, std::string name,
+                                                        std::string_view source);
+  // Reads a file from the disk (at most kMaxFileBytes).
+  static Result<std::shared_ptr<const AudioClip>> Load(const std::string& path);
+  // The canonical 44-byte-header form of the clip.
+  static std::string Encode(const AudioClip& clip);
+
+  static constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
+};
+
+}  // namespace engine
