@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/Camera.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/tilemap/Tilemap.h"
@@ -28,6 +29,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Tilemap>("Tilemap").Setter("cellSize", &Tilemap::SetCellSize);
   registry.Register<Animator>("Animator");
   registry.Register<AudioSource>("AudioSource");
+  registry.Register<ParticleSystem>("ParticleSystem");
 
   // Still to come as their folders land: the UI widgets and text.
 }
