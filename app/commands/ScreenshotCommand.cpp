@@ -1,0 +1,49 @@
+#include "app/commands/ScreenshotCommand.h"
+
+#include <iostream>
+
+#include "app/desktop/DemoScene.h"
+#include "app/render/FrameRenderer.h"
+#include "app/render/OffscreenRenderer.h"
+#include "app/render/PngWriter.h"
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+
+namespace app {
+namespace {
+
+constexpr int kMaxFrames = 1'000'000;
+
+}  // namespace
+
+engine::Status TakeScreenshot(const ScreenshotRequest& request) {
+  if (request.scene != kDemoSceneName) {
+    return engine::Fail("scene '" + request.scene + "' cannot be drawn yet; only the built-in '" +
+                        kDemoSceneName + "' scene can");
+  }
+  if (request.output.empty()) return engine::Fail("no output file given");
+  if (request.frame < 0 || request.frame > kMaxFrames) {
+    return engine::Fail("frame " + std::to_string(request.frame) + " is not between 0 and " +
+                        std::to_string(kMaxFrames));
+  }
+  engine::World world;
+  world.Service<engine::Screen>().SetSize(request.size.x, request.size.y);
+  BuildDemoScene(world);
+  for (int i = 0; i < request.frame; ++i) world.Step();
+
+  std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
+  auto image =
+      RenderOffscreen(world, *renderer, request.size.x, request.size.y, request.supersample);
+  if (!image) return engine::Fail(image.ErrorMessage());
+  return WritePng(request.output, *image);
+}
+
+int RunScreenshotCommand(const ScreenshotRequest& request) {
+  if (auto written = TakeScreenshot(request); !written) {
+    std::cerr << "railbook screenshot: " << written.ErrorMessage() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

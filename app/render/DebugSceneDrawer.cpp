@@ -1,0 +1,144 @@
+#include "app/render/DebugSceneDrawer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/render/CameraView.h"
+#include "app/render/NameColor.h"
+#include "app/render/Renderer2D.h"
+#include "app/render/Renderer3D.h"
+#include "app/render/TextDrawer.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+
+namespace app {
+namespace {
+
+using engine::Color;
+using engine::Vector3;
+
+constexpr Color Rgb(int r, int g, int b, int a = 255) {
+  return Color::FromRgba8(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                          static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a));
+}
+
+constexpr Color kSkyTop = Rgb(150, 206, 250);
+constexpr Color kHorizon = Rgb(236, 246, 255);
+constexpr Color kGround = Rgb(166, 218, 136);
+constexpr Color kShadow = Rgb(40, 70, 40, 60);
+constexpr Color kTextColor = Rgb(96, 72, 64);
+constexpr Color kPanel = Rgb(255, 255, 255, 220);
+constexpr Color kTouchFill = Rgb(255, 255, 255, 150);
+constexpr Color kTouchRing = Rgb(255, 150, 120, 200);
+
+// Where the camera looks at the ground, or below the camera when it looks up.
+Vector3 GroundFocus(const CameraView& view) {
+  if (view.forward.y < -0.05f) {
+    const float t = -view.position.y / view.forward.y;
+    return {view.position.x + view.forward.x * t, 0.0f, view.position.z + view.forward.z * t};
+  }
+  return {view.position.x, 0.0f, view.position.z};
+}
+
+// Boxes this low lie on the ground like rails and sleepers: they are drawn under
+// everything that stands, higher ones over lower ones.
+constexpr float kFlatHeight = 0.15f;
+constexpr float kBevel = 0.06f;
+
+bool IsFlat(const engine::Bounds& bounds) {
+  return bounds.Max().y <= kFlatHeight && bounds.Min().y >= -0.05f;
+}
+
+void DrawBoxes(engine::World& world, Renderer3D& renderer) {
+  // One soft shadow per object hierarchy (a whole train, a whole tree), under all of its
+  // standing boxes.
+  struct Shadow {
+    const engine::Transform* root = nullptr;
+    engine::Bounds bounds;
+  };
+  std::vector<Shadow> shadows;
+  for (engine::BoxCollider* collider : world.FindObjectsOfType<engine::BoxCollider>()) {
+    if (!collider->IsQueryable()) continue;
+    const engine::OrientedBox box = collider->WorldBox();
+    const engine::Bounds bounds = collider->WorldBounds();
+    const Color color = ColorForName(collider->GetGameObject().Name());
+    if (IsFlat(bounds)) {
+      renderer.DrawBox(box, color, DrawLayer::GroundDecal, -bounds.Max().y);
+      continue;
+    }
+    renderer.DrawBeveledBox(box, color, kBevel);
+    const engine::Transform* root = &collider->GetTransform().Root();
+    auto it = std::find_if(shadows.begin(), shadows.end(),
+                           [root](const Shadow& s) { return s.root == root; });
+    if (it == shadows.end()) {
+      shadows.push_back({root, bounds});
+    } else {
+      it->bounds.Encapsulate(bounds);
+    }
+  }
+  for (const Shadow& s : shadows) {
+    const float bottom = s.bounds.Min().y;
+    const Vector3 e = s.bounds.extents;
+    // Big slabs are the ground itself; things high up cast nothing.
+    if (e.x > 12.0f || e.z > 12.0f || bottom < -0.05f || bottom > 3.0f) continue;
+    Color shadow = kShadow;
+    shadow.a *= 1.0f - bottom / 3.0f;
+    const float grow = 1.2f;
+    renderer.DrawSoftDisc({s.bounds.center.x, 0.002f, s.bounds.center.z},
+                          {e.x * grow + 0.2f, 0.0f, 0.0f}, {0.0f, 0.0f, e.z * grow + 0.2f}, shadow,
+                          0.55f, DrawLayer::Shadow);
+  }
+}
+
+void DrawLabel(DrawList& list, float pixelScale, FontAtlas& font, float screenHeight) {
+  TextDrawer text(font, pixelScale);
+  Renderer2D shapes(list, pixelScale);
+  TextStyle style;
+  style.pixelSize = 34.0f;
+  style.color = kTextColor;
+  const TextLayoutResult size = text.Measure(DebugSceneDrawer::kLabel, style);
+  const engine::Vector2 padding{24.0f, 12.0f};
+  const engine::Vector2 topLeft{28.0f + padding.x, screenHeight - 24.0f - padding.y};
+  const engine::Rect panel{topLeft.x - padding.x, topLeft.y - size.size.y - padding.y,
+                           size.size.x + 2.0f * padding.x, size.size.y + 2.0f * padding.y};
+  shapes.FillRoundedRect(panel, panel.height * 0.5f, kPanel, static_cast<int>(DrawLayer::Ui));
+  text.Draw(list, DebugSceneDrawer::kLabel, topLeft, style, static_cast<int>(DrawLayer::Ui));
+}
+
+}  // namespace
+
+void DebugSceneDrawer::Draw(engine::World& world, DrawList& list, float pixelScale, FontAtlas* font,
+                            const engine::TouchDevice* touches) const {
+  const float screenWidth = static_cast<float>(list.Width()) / pixelScale;
+  const float screenHeight = static_cast<float>(list.Height()) / pixelScale;
+  Renderer2D shapes(list, pixelScale);
+  shapes.FillVerticalGradient({0.0f, 0.0f, screenWidth, screenHeight}, kHorizon, kSkyTop,
+                              static_cast<int>(DrawLayer::Background));
+
+  if (engine::Camera* camera = engine::Camera::Main()) {
+    const CameraView view = CameraView::From(*camera, pixelScale);
+    Renderer3D renderer(view, list);
+    Fog fog;
+    fog.enabled = true;
+    fog.color = kHorizon;
+    fog.start = 14.0f;
+    fog.end = std::min(90.0f, view.farClip);
+    renderer.SetFog(fog);
+    renderer.DrawGround(GroundFocus(view), 120.0f, 24, kGround);
+    DrawBoxes(world, renderer);
+  }
+
+  if (touches) {
+    for (const engine::Touch& touch : touches->Touches()) {
+      if (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled)
+        continue;
+      shapes.FillCircle(touch.position, 26.0f, kTouchRing, static_cast<int>(DrawLayer::Ui));
+      shapes.FillCircle(touch.position, 20.0f, kTouchFill, static_cast<int>(DrawLayer::Ui));
+    }
+  }
+  if (font) DrawLabel(list, pixelScale, *font, screenHeight);
+}
+
+}  // namespace app

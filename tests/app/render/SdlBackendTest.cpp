@@ -1,0 +1,137 @@
+#include "app/render/SdlBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <vector>
+
+#include "app/render/SdlHandles.h"
+
+namespace engine {
+void PrintTo(const Color32& c, std::ostream* os) {
+  *os << "rgba(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ", " << int{c.a} << ")";
+}
+}  // namespace engine
+
+namespace app {
+namespace {
+
+// SDL's software renderer on a memory surface: what screenshots use, no display needed.
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 64;
+  static constexpr int kHeight = 48;
+
+  void SetUp() override {
+    surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(surface_) << SDL_GetError();
+    renderer_.reset(SDL_CreateSoftwareRenderer(surface_.get()));
+    ASSERT_TRUE(renderer_) << SDL_GetError();
+    backend_ = std::make_unique<SdlBackend>(*renderer_);
+    list_.Reset(kWidth, kHeight);
+  }
+
+  void TearDown() override { backend_.reset(); }
+
+  // Pixel in SDL's top-left rows.
+  engine::Color32 Pixel(int x, int y) {
+    std::array<std::uint8_t, 4> rgba{};
+    SDL_Rect r{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer_.get(), &r, SDL_PIXELFORMAT_RGBA32, rgba.data(), 4), 0);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+  }
+
+  void Triangle(engine::Vector2 a, engine::Vector2 b, engine::Vector2 c, engine::Color32 color,
+                std::vector<DrawVertex>& out) {
+    out.push_back({a, color, {}});
+    out.push_back({b, color, {}});
+    out.push_back({c, color, {}});
+  }
+
+  SdlSurfacePtr surface_;
+  SdlRendererPtr renderer_;
+  std::unique_ptr<SdlBackend> backend_;
+  DrawList list_;
+};
+
+constexpr engine::Color32 kRed{255, 0, 0, 255};
+constexpr engine::Color32 kBlue{0, 0, 255, 255};
+
+TEST_F(SdlBackendTest, FlipsScreenYIntoSdlRows) {
+  std::vector<DrawVertex> v;
+  // The bottom-left quarter in screen coordinates (y up).
+  Triangle({0, 0}, {32, 0}, {0, 24}, kRed, v);
+  list_.AddTriangles(v, kWhiteTexture, DrawLayer::World, 0.0f);
+  backend_->Clear(engine::Color::White());
+  ASSERT_TRUE(backend_->Draw(list_).Ok());
+  EXPECT_EQ(Pixel(3, kHeight - 3), kRed);  // bottom row in SDL terms
+  EXPECT_EQ(Pixel(3, 3), (engine::Color32{255, 255, 255, 255}));
+}
+
+TEST_F(SdlBackendTest, LaterItemsPaintOverEarlierOnes) {
+  std::vector<DrawVertex> far, near;
+  Triangle({0, 0}, {64, 0}, {0, 48}, kBlue, far);
+  Triangle({0, 0}, {40, 0}, {0, 30}, kRed, near);
+  list_.AddTriangles(near, kWhiteTexture, DrawLayer::World, 1.0f);
+  list_.AddTriangles(far, kWhiteTexture, DrawLayer::World, 9.0f);
+  list_.Sort();
+  backend_->Clear(engine::Color::White());
+  ASSERT_TRUE(backend_->Draw(list_).Ok());
+  EXPECT_EQ(Pixel(4, kHeight - 4), kRed);
+  EXPECT_EQ(Pixel(30, kHeight - 14), kBlue);
+}
+
+// Two ground triangles from the demo's view (scaled down) sharing a vertical edge, each
+// with two axis-aligned legs: together a parallelogram. SDL's software renderer used to
+// take such a pair for a rectangle and leave most of the first one out.
+TEST_F(SdlBackendTest, DrawsEveryTriangleOfABatchInFull) {
+  std::vector<DrawVertex> v;
+  Triangle({60, 8}, {44, 34}, {60, 34}, kRed, v);
+  Triangle({60, 8}, {60, 34}, {96, 8}, kRed, v);
+  list_.AddTriangles(v, kWhiteTexture, DrawLayer::Ground, 0.0f);
+  backend_->Clear(engine::Color::White());
+  ASSERT_TRUE(backend_->Draw(list_).Ok());
+  EXPECT_EQ(Pixel(50, 16), kRed);  // inside the first triangle
+  EXPECT_EQ(Pixel(62, 36), kRed);  // inside the second
+}
+
+TEST_F(SdlBackendTest, GlyphQuadsSampleTheAtlasWithTheTopRowAtTheTop) {
+  // A 2 x 2 atlas: opaque top row, clear bottom row.
+  TextureImage atlas;
+  atlas.width = 2;
+  atlas.height = 2;
+  atlas.rgba = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 255, 255, 255, 0};
+  atlas.version = 1;
+  ASSERT_TRUE(backend_->SetTexture(4, atlas).Ok());
+  const std::array<GlyphQuad, 1> glyph{GlyphQuad{{0, 0, 64, 48}, {0, 0, 2, 2}, kBlue}};
+  list_.AddGlyphs(glyph, 4, DrawLayer::Ui, 0.0f);
+  backend_->Clear(engine::Color::White());
+  ASSERT_TRUE(backend_->Draw(list_).Ok());
+  EXPECT_EQ(Pixel(32, 2), kBlue);                                            // top
+  EXPECT_EQ(Pixel(32, kHeight - 2), (engine::Color32{255, 255, 255, 255}));  // bottom
+}
+
+TEST_F(SdlBackendTest, ItemsWithAnUnknownTextureAreSkippedAndReported) {
+  const std::array<GlyphQuad, 1> glyph{GlyphQuad{{0, 0, 64, 48}, {0, 0, 2, 2}, kBlue}};
+  list_.AddGlyphs(glyph, 9, DrawLayer::Ui, 0.0f);
+  backend_->Clear(engine::Color::White());
+  auto drawn = backend_->Draw(list_);
+  ASSERT_FALSE(drawn.Ok());
+  EXPECT_NE(drawn.ErrorMessage().find("texture 9"), std::string::npos);
+  EXPECT_EQ(Pixel(32, 24), (engine::Color32{255, 255, 255, 255}));
+}
+
+TEST_F(SdlBackendTest, RefusesImagesWithoutPixels) {
+  TextureImage empty;
+  EXPECT_FALSE(backend_->SetTexture(2, empty).Ok());
+  TextureImage wrong;
+  wrong.width = 4;
+  wrong.height = 4;
+  wrong.rgba.resize(10);
+  EXPECT_FALSE(backend_->SetTexture(2, wrong).Ok());
+  EXPECT_FALSE(backend_->HasTexture(2));
+}
+
+}  // namespace
+}  // namespace app
