@@ -18,14 +18,7 @@ std::string Joined(const std::vector<std::string>& lines) {
   return out;
 }
 
-// Every scene and prefab the manifests list reads and builds, so new content is checked
-// as soon as it is listed.
-TEST(ShippedContentTest, EveryListedSceneAndPrefabLoads) {
-  World world;
-  world.Service<ContentLocator>().SetRoot(RAILBOOK_SOURCE_DIR "/content");
-  EXPECT_EQ(Joined(CheckContent(world, "scenes.json", "assets.json")), "");
-}
-
+// The game's own content needs the game's components: tests/game/ShippedContentTest.cpp.
 TEST(ShippedContentTest, TheTestContentLoads) {
   World world;
   world.Service<ContentLocator>().SetRoot(RAILBOOK_SOURCE_DIR "/content");

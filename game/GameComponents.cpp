@@ -1,0 +1,18 @@
+#include "game/GameComponents.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "game/audio/HeartParticle.h"
+#include "game/audio/PlayVoice.h"
+#include "game/audio/SoundPlayer.h"
+#include "game/rail/RailComponents.h"
+
+namespace game {
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  registry.Register<SoundPlayer>("SoundPlayer");
+  registry.Register<HeartParticle>("HeartParticle");
+  registry.Register<PlayVoice>("PlayVoice");
+  RegisterRailComponents(registry);
+}
+
+}  // namespace game
