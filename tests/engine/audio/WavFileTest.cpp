@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDirectory.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -210,8 +212,8 @@ TEST(WavFileTest, HostileBytesAreReadOrRefusedNeverOverrun) {
 }
 
 TEST(WavFileTest, LoadNamesTheClipAfterTheFileAndReportsAMissingOne) {
-  const auto dir = std::filesystem::temp_directory_path() / "railbook_wav_test";
-  std::filesystem::create_directories(dir);
+  const test::TempDirectory temp("wav");
+  const auto& dir = temp.Path();
   const auto path = dir / "SoundBeep.wav";
   {
     std::ofstream out(path, std::ios::binary);
@@ -224,7 +226,6 @@ TEST(WavFileTest, LoadNamesTheClipAfterTheFileAndReportsAMissingOne) {
   auto missing = WavFile::Load((dir / "Missing.wav").string());
   ASSERT_FALSE(missing.Ok());
   EXPECT_NE(missing.ErrorMessage().find("Missing.wav"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDirectory.h"
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -19,18 +21,6 @@ using Bytes = std::vector<uint8_t>;
 
 class AtomicFileTest : public testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("railbook-atomicfile-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    ASSERT_TRUE(fs::create_directories(dir_));
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -44,7 +34,8 @@ class AtomicFileTest : public testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
 
-  fs::path dir_;
+  test::TempDirectory temp_{"atomicfile"};
+  fs::path dir_ = temp_.Path();
 };
 
 TEST_F(AtomicFileTest, WritesAndReadsBack) {

@@ -1,7 +1,9 @@
 #include "engine/io/DataDirectory.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "support/TempDirectory.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -51,20 +53,10 @@ TEST(DataDirectoryTest, ResolvePrecedence) {
 
 class DataDirectoryDirTest : public testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("railbook-datadir-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    ASSERT_TRUE(fs::create_directories(dir_));
-  }
-  void TearDown() override {
-    DataDirectory::ClearOverride();
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void TearDown() override { DataDirectory::ClearOverride(); }
 
-  fs::path dir_;
+  test::TempDirectory temp_{"datadir"};
+  fs::path dir_ = temp_.Path();
 };
 
 TEST_F(DataDirectoryDirTest, EnsureCreatesTheOverrideOnDemand) {

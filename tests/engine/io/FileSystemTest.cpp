@@ -1,7 +1,9 @@
 #include "engine/io/FileSystem.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "support/TempDirectory.h"
 
 #include <atomic>
 #include <filesystem>
@@ -57,17 +59,6 @@ TEST(FileSystemTest, MatchesFilePattern) {
 
 class FileSystemDirTest : public testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("railbook-filesystem-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    ASSERT_TRUE(fs::create_directories(dir_));
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   void Touch(const fs::path& path, const std::string& text = "x") {
     std::ofstream(path, std::ios::binary) << text;
   }
@@ -77,7 +68,8 @@ class FileSystemDirTest : public testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  test::TempDirectory temp_{"filesystem"};
+  fs::path dir_ = temp_.Path();
 };
 
 TEST_F(FileSystemDirTest, ListsMatchingRegularFilesSortedWithoutRecursion) {

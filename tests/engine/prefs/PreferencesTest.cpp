@@ -1,7 +1,9 @@
 #include "engine/prefs/Preferences.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "support/TempDirectory.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,18 +26,7 @@ namespace fs = std::filesystem;
 
 class PreferencesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir_ = fs::temp_directory_path() /
-           ("railbook-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    ASSERT_TRUE(fs::create_directories(dir_));
-    path_ = dir_ / Preferences::kFileName;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
+  void SetUp() override { path_ = dir_ / Preferences::kFileName; }
 
   static void WriteText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -53,7 +44,8 @@ class PreferencesTest : public testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  test::TempDirectory temp_{"prefs"};
+  fs::path dir_ = temp_.Path();
   fs::path path_;
 };
 

@@ -2,18 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TempDirectory.h"
+
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "engine/assets/ContentLocator.h"
 #include "engine/assets/MemoryContentSource.h"
 #include "engine/core/Log.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Gzip.h"
+#include "engine/scene/SceneManager.h"
 #include "game/input/ReplayFormat.h"
 
 namespace game {
@@ -24,14 +25,12 @@ namespace fs = std::filesystem;
 class InputUtilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("railbook-input-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
     InputUtility::SetReplayDirectory(dir_);
     InputUtility::Create();
     input_ = InputUtility::Get();
     device_ = &world_.Service<engine::TouchDevice>();
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { InputUtility::SetReplayDirectory({}); }
 
   // Leaves the stage: the end condition of recordings and replays.
   void LeaveStage() { input_->NotifySceneUnloaded("Stage000001"); }
@@ -42,7 +41,8 @@ class InputUtilityTest : public ::testing::Test {
     return decoded.Ok() ? decoded->frames : std::vector<std::vector<ReplayData>>{};
   }
 
-  fs::path dir_;
+  test::TempDirectory temp_{"input"};
+  fs::path dir_ = temp_.Path();
   engine::World world_;
   InputUtility* input_ = nullptr;
   engine::TouchDevice* device_ = nullptr;
@@ -112,7 +112,8 @@ TEST_F(InputUtilityTest, AStageWithoutTouchesReplaysAsNoneEverywhere) {
   input_->BeginRecord(true);
   for (int i = 0; i < 5; ++i) world_.Step();
   input_->EndRecord(7);
-  auto raw = engine::GzipDecompress(*engine::ReadFileBytes(InputUtility::ReplayFilePath(7), 1 << 20), 1 << 20);
+  auto raw = engine::GzipDecompress(
+      *engine::ReadFileBytes(InputUtility::ReplayFilePath(7), 1 << 20), 1 << 20);
   ASSERT_TRUE(raw.Ok());
   std::vector<uint8_t> onlyFlag;
   WriteEasyFlagMessage(onlyFlag, true);
@@ -164,7 +165,8 @@ TEST_F(InputUtilityTest, ReplayReadsExactlyTheSamplesOfEachTick) {
 }
 
 TEST_F(InputUtilityTest, ReplaysAFileMadeByTheReferenceWriter) {
-  fs::copy_file(fs::path(RAILBOOK_FIXTURES_DIR) / "replay" / "small.dat", InputUtility::ReplayFilePath(1));
+  fs::copy_file(fs::path(RAILBOOK_FIXTURES_DIR) / "replay" / "small.dat",
+                InputUtility::ReplayFilePath(1));
   auto easy = input_->BeginReplay(1);
   ASSERT_TRUE(easy.Ok()) << easy.ErrorMessage();
   EXPECT_FALSE(*easy);
@@ -238,7 +240,8 @@ TEST_F(InputUtilityTest, FrameNumbersWrapAtSixteenBits) {
 TEST_F(InputUtilityTest, ReplayShowsAndHidesFingerMarkers) {
   std::vector<std::string> marks;
   input_->SetReplayFingerView({[&](int i, engine::Vector3 p) {
-                                 marks.push_back("show" + std::to_string(i) + "@" + std::to_string(int(p.x)));
+                                 marks.push_back("show" + std::to_string(i) + "@" +
+                                                 std::to_string(int(p.x)));
                                },
                                [&](int i) { marks.push_back("hide" + std::to_string(i)); }});
   input_->BeginRecord(false);
@@ -269,7 +272,8 @@ TEST_F(InputUtilityTest, RelaysTheSceneManagersNotifications) {
   ASSERT_TRUE(scenes.SetBuildList({{"StageUI", "Scenes/StageUI.scene.json"}}).Ok());
   std::vector<std::string> seen;
   input_->OnSceneLoaded().Subscribe([&](const std::string& n) { seen.push_back("loaded " + n); });
-  input_->OnSceneUnloaded().Subscribe([&](const std::string& n) { seen.push_back("unloaded " + n); });
+  input_->OnSceneUnloaded().Subscribe(
+      [&](const std::string& n) { seen.push_back("unloaded " + n); });
   input_->BeginRecord(false);
   scenes.LoadSceneAsync("StageUI", engine::LoadSceneMode::Additive);
   world_.Step();
