@@ -7,6 +7,15 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/tilemap/Tilemap.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -31,7 +40,15 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<AudioSource>("AudioSource");
   registry.Register<ParticleSystem>("ParticleSystem");
 
-  // Still to come as their folders land: the UI widgets and text.
+  registry.Register<RectTransform>("RectTransform");
+  registry.Register<Canvas>("Canvas");
+  registry.Register<CanvasGroup>("CanvasGroup");
+  registry.Register<Image>("Image");
+  registry.Register<RawImage>("RawImage");
+  registry.Register<Text>("Text");
+  registry.Register<RichText>("RichText");
+  registry.Register<Button>("Button");
+  registry.Register<Dropdown>("Dropdown");
 }
 
 }  // namespace engine

@@ -18,7 +18,8 @@ void EffectManager::Awake() {
       "SoundPlayer",
       [self](engine::GameObject& player) {
         // Under the manager, so it survives scene changes with it.
-        if (EffectManager* live = self.Get()) player.GetTransform().SetParent(&live->GetTransform());
+        if (EffectManager* live = self.Get())
+          player.GetTransform().SetParent(&live->GetTransform());
       },
       true);
 }

@@ -22,8 +22,8 @@ class EffectManager : public SingletonComponent<EffectManager> {
   // A new instance of effect `id` under `parent`, keeping the instance's own placement.
   void PlayEffect(const std::string& id, engine::Transform& parent);
   // ... or placed at `position` / `rotation` local to `parent`.
-  void PlayEffect(const std::string& id, const engine::Vector3& position, const engine::Quaternion& rotation,
-                  engine::Transform& parent);
+  void PlayEffect(const std::string& id, const engine::Vector3& position,
+                  const engine::Quaternion& rotation, engine::Transform& parent);
 
   // Runs the action now, or after the actions queued before it, one every intervalTime.
   void RequestInterval(std::function<void()> action, float intervalTime);

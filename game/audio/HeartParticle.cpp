@@ -12,13 +12,15 @@
 namespace game {
 
 void HeartParticle::Describe(engine::ComponentType<HeartParticle>& type) {
-  type.Field("AttractPoint", &HeartParticle::AttractPoint).Field("ParticleNum", &HeartParticle::particleNum_);
+  type.Field("AttractPoint", &HeartParticle::AttractPoint)
+      .Field("ParticleNum", &HeartParticle::particleNum_);
 }
 
 void HeartParticle::Start() {
   auto* system = GetGameObject().GetComponent<engine::ParticleSystem>();
   if (!system) {
-    engine::Log::Error("HeartParticle on \"" + GetGameObject().Name() + "\" has no particle system");
+    engine::Log::Error("HeartParticle on \"" + GetGameObject().Name() +
+                       "\" has no particle system");
     return;
   }
   system_ = engine::Ref<engine::ParticleSystem>(system);
@@ -45,7 +47,8 @@ void HeartParticle::Update() {
   sinceSound_ += GetWorld().GetTime().deltaTime;
   const int count = system->GetParticles(buffer_);
   const engine::Transform* attract = AttractPoint.Get();
-  const engine::Vector3 a = attract ? GetTransform().InverseTransformPoint(attract->Position()) : engine::Vector3::Zero();
+  const engine::Vector3 a =
+      attract ? GetTransform().InverseTransformPoint(attract->Position()) : engine::Vector3::Zero();
   for (int i = 0; i < particleNum_ && i < count; ++i) {
     engine::Particle& p = buffer_[static_cast<size_t>(i)];
     if (p.remainingLifetime <= 0.0f) continue;

@@ -14,7 +14,9 @@ class PlayVoice : public engine::Component {
 
   void Start() override;
   std::string TypeName() const override { return "PlayVoice"; }
-  static void Describe(engine::ComponentType<PlayVoice>& type) { type.Field("voiceId", &PlayVoice::voiceId); }
+  static void Describe(engine::ComponentType<PlayVoice>& type) {
+    type.Field("voiceId", &PlayVoice::voiceId);
+  }
 };
 
 }  // namespace game

@@ -33,14 +33,15 @@ std::shared_ptr<engine::AssetLoadOperation> ResourceLoader::GetObject(
     const std::string& id, std::function<void(engine::GameObject&)> action, bool isCache) {
   auto& entry = Entry(id);
   engine::Ref<ResourceLoader> self(*this);
-  entry.asyncOp->AddCompletion(
-      [self, id, action = std::move(action), isCache](const std::shared_ptr<const engine::Asset>& asset) {
-        if (ResourceLoader* live = self.Get()) live->Deliver(id, asset, action, isCache);
-      });
+  entry.asyncOp->AddCompletion([self, id, action = std::move(action),
+                                isCache](const std::shared_ptr<const engine::Asset>& asset) {
+    if (ResourceLoader* live = self.Get()) live->Deliver(id, asset, action, isCache);
+  });
   return entry.asyncOp;
 }
 
-void ResourceLoader::Deliver(const std::string& id, const std::shared_ptr<const engine::Asset>& asset,
+void ResourceLoader::Deliver(const std::string& id,
+                             const std::shared_ptr<const engine::Asset>& asset,
                              const std::function<void(engine::GameObject&)>& action, bool isCache) {
   const auto* prefab = dynamic_cast<const engine::Prefab*>(asset.get());
   if (!prefab) {

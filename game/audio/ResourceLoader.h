@@ -23,30 +23,32 @@ class ResourceLoader : public SingletonComponent<ResourceLoader> {
   // An instance of the scene-object asset `id`, passed to `action` at once when the
   // asset is loaded, else in a later frame. A shared request (`isCache`) reuses the
   // instance made for the id as long as it lives. An unknown id never calls back.
-  std::shared_ptr<engine::AssetLoadOperation> GetObject(const std::string& id,
-                                                        std::function<void(engine::GameObject&)> action,
-                                                        bool isCache);
+  std::shared_ptr<engine::AssetLoadOperation> GetObject(
+      const std::string& id, std::function<void(engine::GameObject&)> action, bool isCache);
 
   // A non-instantiable asset (audio clip, text file) of type A.
   template <class A>
-  std::shared_ptr<engine::AssetLoadOperation> GetAsset(const std::string& id,
-                                                       std::function<void(std::shared_ptr<const A>)> action) {
+  std::shared_ptr<engine::AssetLoadOperation> GetAsset(
+      const std::string& id, std::function<void(std::shared_ptr<const A>)> action) {
     auto& entry = Entry(id);
     std::string name = id;
-    entry.asyncOp->AddCompletion([action = std::move(action), name](const std::shared_ptr<const engine::Asset>& a) {
-      auto typed = std::dynamic_pointer_cast<const A>(a);
-      if (!typed) {
-        engine::Log::Error("ResourceLoader: asset \"" + name + "\" is a " + a->TypeName() + " asset");
-        return;
-      }
-      if (action) action(std::move(typed));
-    });
+    entry.asyncOp->AddCompletion(
+        [action = std::move(action), name](const std::shared_ptr<const engine::Asset>& a) {
+          auto typed = std::dynamic_pointer_cast<const A>(a);
+          if (!typed) {
+            engine::Log::Error("ResourceLoader: asset \"" + name + "\" is a " + a->TypeName() +
+                               " asset");
+            return;
+          }
+          if (action) action(std::move(typed));
+        });
     return entry.asyncOp;
   }
 
   // The component T of the shared instance of `id`.
   template <class T>
-  std::shared_ptr<engine::AssetLoadOperation> GetComponent(const std::string& id, std::function<void(T&)> action) {
+  std::shared_ptr<engine::AssetLoadOperation> GetComponent(const std::string& id,
+                                                           std::function<void(T&)> action) {
     std::string name = id;
     return GetObject(
         id,
@@ -54,7 +56,8 @@ class ResourceLoader : public SingletonComponent<ResourceLoader> {
           if (T* component = go.GetComponent<T>()) {
             if (action) action(*component);
           } else {
-            engine::Log::Error("ResourceLoader: \"" + name + "\" has no " + typeid(T).name() + " component");
+            engine::Log::Error("ResourceLoader: \"" + name + "\" has no " + typeid(T).name() +
+                               " component");
           }
         },
         true);

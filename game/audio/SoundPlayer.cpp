@@ -43,7 +43,8 @@ void SoundPlayer::Describe(engine::ComponentType<SoundPlayer>& type) {
 void SoundPlayer::Awake() {
   auto sources = GetGameObject().GetComponents<engine::AudioSource>();
   if (sources.size() < 3) {
-    engine::Log::Error("SoundPlayer on \"" + GetGameObject().Name() + "\" needs three audio sources (BGM, SE, voice), has " +
+    engine::Log::Error("SoundPlayer on \"" + GetGameObject().Name() +
+                       "\" needs three audio sources (BGM, SE, voice), has " +
                        std::to_string(sources.size()));
   }
   if (sources.size() > 0) playerBgm_ = engine::Ref<engine::AudioSource>(sources[0]);
@@ -57,7 +58,8 @@ std::shared_ptr<const engine::AudioClip> SoundPlayer::Find(
     if (clip && clip->Name() == id) return clip;
   }
   // A missing clip stays silent; say so once per id so it gets noticed.
-  if (reportedMissing_.insert(id).second) engine::Log::Warning("SoundPlayer: no clip named \"" + id + "\"");
+  if (reportedMissing_.insert(id).second)
+    engine::Log::Warning("SoundPlayer: no clip named \"" + id + "\"");
   return nullptr;
 }
 
@@ -91,17 +93,20 @@ void SoundPlayer::PlayVoice(const std::string& id, float volume) {
   // Only the newest request plays: an older voice arriving late stays silent.
   const std::uint64_t request = ++voiceRequest_;
   engine::Ref<SoundPlayer> self(*this);
-  loader->GetAsset<engine::AudioClipAsset>(id, [self, request, volume](std::shared_ptr<const engine::AudioClipAsset> asset) {
-    SoundPlayer* live = self.Get();
-    if (!live || request != live->voiceRequest_ || !live->playerVoice_) return;
-    auto& world = live->GetWorld();
-    auto clip = world.Service<engine::AudioClipCache>().Load(*asset, world.Service<engine::AssetRegistry>().Content());
-    if (!clip) {
-      engine::Log::Error("SoundPlayer: voice \"" + asset->Address() + "\": " + clip.ErrorMessage());
-      return;
-    }
-    live->playerVoice_->PlayOneShot(clip.Value(), volume);
-  });
+  loader->GetAsset<engine::AudioClipAsset>(
+      id, [self, request, volume](std::shared_ptr<const engine::AudioClipAsset> asset) {
+        SoundPlayer* live = self.Get();
+        if (!live || request != live->voiceRequest_ || !live->playerVoice_) return;
+        auto& world = live->GetWorld();
+        auto clip = world.Service<engine::AudioClipCache>().Load(
+            *asset, world.Service<engine::AssetRegistry>().Content());
+        if (!clip) {
+          engine::Log::Error("SoundPlayer: voice \"" + asset->Address() +
+                             "\": " + clip.ErrorMessage());
+          return;
+        }
+        live->playerVoice_->PlayOneShot(clip.Value(), volume);
+      });
 }
 
 void SoundPlayer::Fade(engine::AudioSource* source, float fadeTime) {

@@ -37,8 +37,8 @@ class SoundPlayer : public engine::Component {
   static void Describe(engine::ComponentType<SoundPlayer>& type);
 
  private:
-  std::shared_ptr<const engine::AudioClip> Find(const std::vector<std::shared_ptr<const engine::AudioClip>>& list,
-                                                const std::string& id);
+  std::shared_ptr<const engine::AudioClip> Find(
+      const std::vector<std::shared_ptr<const engine::AudioClip>>& list, const std::string& id);
   void Fade(engine::AudioSource* source, float fadeTime);
 
   engine::Ref<engine::AudioSource> playerBgm_;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "engine/math/Vector2.h"
+
+namespace engine {
+
+// One finger's event as the UI hands it to a selectable.
+struct PointerEventData {
+  int fingerId = 0;
+  Vector2 position;       // screen pixels, origin bottom left
+  Vector2 pressPosition;  // where the finger landed
+};
+
+}  // namespace engine

@@ -1,0 +1,177 @@
+#include "engine/ui/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cmath>
+
+#include "engine/camera/Camera.h"
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "tests/engine/ui/UiTestSupport.h"
+
+namespace engine {
+namespace {
+
+using test::ExpectNear;
+using test::MakeRect;
+
+struct ScalingCase {
+  const char* name;
+  int width;
+  int height;
+  ScreenMatchMode mode;
+  float match;
+  float scale;
+  Vector2 size;  // canvas units
+};
+
+void PrintTo(const ScalingCase& c, std::ostream* os) { *os << c.name; }
+
+class CanvasScalingTest : public ::testing::TestWithParam<ScalingCase> {};
+
+TEST_P(CanvasScalingTest, ADesignAt1280By720IsScaledToTheScreen) {
+  const ScalingCase& c = GetParam();
+  World world;
+  world.Service<Screen>().SetSize(c.width, c.height);
+  Canvas& canvas = world.CreateGameObject("Canvas").AddComponent<Canvas>();
+  canvas.screenMatchMode = c.mode;
+  canvas.matchWidthOrHeight = c.match;
+  EXPECT_NEAR(canvas.EffectiveScaleFactor(), c.scale, 1e-4f);
+  ExpectNear(canvas.Size(), c.size, 0.05f);
+  // The canvas covers the screen: its corners are the screen's corners in pixels.
+  const auto corners = canvas.GetComponent<RectTransform>()->GetWorldCorners();
+  ExpectNear(corners[0], Vector3{0.0f, 0.0f, 0.0f}, 0.01f);
+  ExpectNear(corners[2], Vector3{static_cast<float>(c.width), static_cast<float>(c.height), 0.0f},
+             0.01f);
+}
+
+constexpr float kHalfway = 1.67705098f;  // sqrt(1.875 * 1.5)
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, CanvasScalingTest,
+    ::testing::Values(
+        ScalingCase{
+            "Design_Width", 1280, 720, ScreenMatchMode::MatchWidthOrHeight, 0, 1, {1280, 720}},
+        ScalingCase{"Design_Expand", 1280, 720, ScreenMatchMode::Expand, 0, 1, {1280, 720}},
+        ScalingCase{
+            "FullHd_Width", 1920, 1080, ScreenMatchMode::MatchWidthOrHeight, 0, 1.5f, {1280, 720}},
+        ScalingCase{
+            "FullHd_Height", 1920, 1080, ScreenMatchMode::MatchWidthOrHeight, 1, 1.5f, {1280, 720}},
+        ScalingCase{"FullHd_Shrink", 1920, 1080, ScreenMatchMode::Shrink, 0, 1.5f, {1280, 720}},
+        ScalingCase{
+            "Wide_Width", 2400, 1080, ScreenMatchMode::MatchWidthOrHeight, 0, 1.875f, {1280, 576}},
+        ScalingCase{
+            "Wide_Height", 2400, 1080, ScreenMatchMode::MatchWidthOrHeight, 1, 1.5f, {1600, 720}},
+        ScalingCase{"Wide_Halfway",
+                    2400,
+                    1080,
+                    ScreenMatchMode::MatchWidthOrHeight,
+                    0.5f,
+                    kHalfway,
+                    {2400 / kHalfway, 1080 / kHalfway}},
+        ScalingCase{"Wide_Expand", 2400, 1080, ScreenMatchMode::Expand, 0, 1.5f, {1600, 720}},
+        ScalingCase{"Wide_Shrink", 2400, 1080, ScreenMatchMode::Shrink, 0, 1.875f, {1280, 576}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CanvasTest, ConstantPixelSizeUsesItsOwnFactor) {
+  World world;
+  world.Service<Screen>().SetSize(1000, 500);
+  Canvas& canvas = world.CreateGameObject("Canvas").AddComponent<Canvas>();
+  canvas.scaleMode = CanvasScaleMode::ConstantPixelSize;
+  canvas.scaleFactor = 2.0f;
+  ExpectNear(canvas.Size(), {500.0f, 250.0f});
+}
+
+TEST(CanvasTest, AnAnchoredElementFollowsAScreenResizeAtTheNextLayout) {
+  World world;
+  world.Service<Screen>().SetSize(1280, 720);
+  Canvas& canvas = world.CreateGameObject("Canvas").AddComponent<Canvas>();
+  // Top right corner, 100 x 50, 10 units in from both edges.
+  RectTransform& badge =
+      MakeRect(canvas.GetGameObject(), "Badge", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}});
+  ExpectNear(badge.GetWorldCorners()[2], Vector3{1270.0f, 710.0f, 0.0f});
+
+  world.Service<Screen>().SetSize(2400, 1080);  // Expand: 1.5 pixels per unit, 1600 x 720
+  world.Step();
+  // The frame's layout has moved the transform itself, not just the corners' answer.
+  ExpectNear(badge.GetTransform().Position(), Vector3{2400.0f - 15.0f, 1080.0f - 15.0f, 0.0f});
+  ExpectNear(badge.GetWorldCorners()[0], Vector3{2385.0f - 150.0f, 1065.0f - 75.0f, 0.0f});
+}
+
+TEST(CanvasTest, ACameraCanvasFillsTheCamerasViewAtItsPlaneDistance) {
+  World world;
+  world.Service<Screen>().SetSize(1920, 1080);
+  GameObject& eye = world.CreateGameObject("Camera");
+  eye.GetTransform().SetPosition({1.0f, 2.0f, -5.0f});
+  eye.GetTransform().SetRotation(Quaternion::Euler(0.0f, 30.0f, 0.0f));
+  Camera& camera = eye.AddComponent<Camera>();
+  Canvas& canvas = world.CreateGameObject("Canvas").AddComponent<Canvas>();
+  canvas.renderMode = RenderMode::ScreenSpaceCamera;
+  canvas.worldCamera = camera;
+  canvas.planeDistance = 10.0f;
+  ASSERT_EQ(canvas.EventCamera(), &camera);
+
+  const auto corners = canvas.GetComponent<RectTransform>()->GetWorldCorners();
+  ExpectNear(RectTransformUtility::WorldToScreenPoint(&camera, corners[0]), {0.0f, 0.0f}, 0.05f);
+  ExpectNear(RectTransformUtility::WorldToScreenPoint(&camera, corners[2]), {1920.0f, 1080.0f},
+             0.05f);
+  EXPECT_NEAR(camera.WorldToScreenPoint(corners[1]).z, 10.0f, 1e-3f);
+
+  // A screen point maps to the same canvas point as on an overlay of that size.
+  RectTransform& root = *canvas.GetComponent<RectTransform>();
+  const auto local = RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      root, {1920.0f * 0.75f, 540.0f}, &camera);
+  ASSERT_TRUE(local.has_value());
+  ExpectNear(*local, {320.0f, 0.0f}, 0.01f);
+}
+
+TEST(CanvasTest, ACameraCanvasWithoutItsCameraIsAnOverlay) {
+  World world;
+  Canvas& canvas = world.CreateGameObject("Canvas").AddComponent<Canvas>();
+  canvas.renderMode = RenderMode::ScreenSpaceCamera;
+  EXPECT_TRUE(canvas.IsOverlay());
+  GameObject& eye = world.CreateGameObject("Camera");
+  canvas.worldCamera = eye.AddComponent<Camera>();
+  EXPECT_FALSE(canvas.IsOverlay());
+  world.DestroyImmediate(eye);
+  EXPECT_TRUE(canvas.IsOverlay());
+}
+
+TEST(CanvasTest, RootCanvasesAreOrderedOverlaysOnTopThenSortingOrderThenCreation) {
+  World world;
+  GameObject& eye = world.CreateGameObject("Camera");
+  Camera& camera = eye.AddComponent<Camera>();
+  auto make = [&](const char* name, bool overlay, int order) -> Canvas& {
+    Canvas& c = world.CreateGameObject(name).AddComponent<Canvas>();
+    if (!overlay) {
+      c.renderMode = RenderMode::ScreenSpaceCamera;
+      c.worldCamera = camera;
+    }
+    c.sortingOrder = order;
+    return c;
+  };
+  Canvas& overlayLow = make("OverlayLow", true, 0);
+  Canvas& cameraHigh = make("CameraHigh", false, 10);
+  Canvas& overlayHigh = make("OverlayHigh", true, 5);
+  Canvas& cameraLowLater = make("CameraLowLater", false, 0);
+  Canvas& cameraLow = make("CameraLow", false, 0);
+  // Nested canvases belong to their root.
+  GameObject& nested = world.CreateGameObject("Nested");
+  nested.GetTransform().SetParent(&overlayLow.GetTransform(), false);
+  nested.AddComponent<Canvas>().sortingOrder = 99;
+
+  const std::vector<Canvas*> expected{&cameraLowLater, &cameraLow, &cameraHigh, &overlayLow,
+                                      &overlayHigh};
+  EXPECT_EQ(world.Service<EventSystem>().RootCanvases(), expected);
+
+  cameraHigh.GetGameObject().SetActive(false);
+  EXPECT_EQ(world.Service<EventSystem>().RootCanvases().size(), 4u);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,185 @@
+#include "game/flow/GameModeBase.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/assets/ContentLocator.h"
+#include "engine/assets/MemoryContentSource.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
+#include "game/input/InputUtility.h"
+#include "support/TempDirectory.h"
+
+namespace game {
+namespace {
+
+class TestMode : public GameModeBase {
+ public:
+  std::string TypeName() const override { return "TestMode"; }
+  static void Describe(engine::ComponentType<TestMode>& type) { DescribeBase(type); }
+};
+
+// A build list of a few stages around story borders, each scene holding a TestMode.
+class GameModeBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GameModeBase::ResetStaticState();
+    previousPrefs_ = engine::Preferences::SetInstance(
+        std::make_unique<engine::Preferences>(temp_.Path() / engine::Preferences::kFileName));
+    InputUtility::SetReplayDirectory(temp_.Path());
+    auto files = std::make_shared<engine::MemoryContentSource>();
+    const std::string scene =
+        R"({"objects": [{"name": "GameMode", "components": [{"type": "TestMode"}]}]})";
+    std::vector<engine::BuildEntry> list;
+    for (const char* name : {"Title", "MainMenu"}) {
+      files->Add(std::string("Scenes/") + name + ".scene.json", scene);
+      list.push_back({name, std::string("Scenes/") + name + ".scene.json"});
+    }
+    for (const char* name : {"000205_Puzzle", "000206_Puzzle", "000207_Puzzle", "000300_Story",
+                             "000701_Puzzle", "000800_Story", "000901_Puzzle"}) {
+      const std::string path = std::string("Scenes/Stage/") + name + ".scene.json";
+      files->Add(path, scene);
+      list.push_back({name, path});
+    }
+    files->Add("Scenes/Ending2.scene.json", scene);
+    list.push_back({"Ending2", "Scenes/Ending2.scene.json"});
+    world.Service<engine::ContentLocator>().SetSource(files);
+    world.Service<engine::ComponentRegistry>().Register<TestMode>("TestMode");
+    ASSERT_TRUE(world.Service<engine::SceneManager>().SetBuildList(list).Ok());
+    InputUtility::Create();
+  }
+  void TearDown() override {
+    engine::Preferences::SetInstance(std::move(previousPrefs_));
+    InputUtility::SetReplayDirectory({});
+    GameModeBase::ResetStaticState();
+  }
+
+  TestMode* Open(const std::string& name) {
+    world.Service<engine::SceneManager>().LoadSceneAsync(name, engine::LoadSceneMode::Single);
+    world.Step();
+    return world.FindObjectOfType<TestMode>();
+  }
+  int Pref(const std::string& key, int fallback) {
+    return engine::Preferences::Instance().GetInt(key, fallback);
+  }
+
+  test::TempDirectory temp_{"gamemode"};
+  std::unique_ptr<engine::Preferences> previousPrefs_;
+  engine::World world;
+};
+
+TEST_F(GameModeBaseTest, FinishingAStageLeadsToTheNextOfItsStory) {
+  TestMode* mode = Open("000205_Puzzle");
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(GameModeBase::CurrentStageNo, 205);
+  EXPECT_TRUE(InputUtility::Get()->IsRecording());
+  mode->SaveStageNo();
+  EXPECT_EQ(Pref("LastStage", -1), 205);
+  EXPECT_EQ(Pref("NextStage", 0), 206);
+  EXPECT_EQ(Pref("ClearNormal000205", 0), 1);
+  EXPECT_EQ(Pref("TenderHeart0002", 0), 1);
+  EXPECT_EQ(GameModeBase::newClearStages, (std::vector<int>{205}));
+  EXPECT_EQ(GameModeBase::GetNextStageName(), "Scenes/Stage/000206_Puzzle.scene.json");
+}
+
+TEST_F(GameModeBaseTest, TheEndOfAStoryLeadsToTheMenu) {
+  Open("000207_Puzzle")->SaveStageNo();
+  EXPECT_EQ(Pref("NextStage", 0), 300);
+  EXPECT_EQ(GameModeBase::GetNextStageName(), "MainMenu");
+}
+
+TEST_F(GameModeBaseTest, TheLastStageBeforeStoryEightLeadsToTheEndingButNotInAReplay) {
+  TestMode* mode = Open("000701_Puzzle");
+  mode->SaveStageNo();
+  EXPECT_EQ(Pref("NextStage", 0), 800);
+  EXPECT_EQ(GameModeBase::GetNextStageName(), "Ending");
+  GameModeBase::ReplayMode = true;
+  EXPECT_EQ(GameModeBase::GetNextStageName(), "MainMenu");
+}
+
+TEST_F(GameModeBaseTest, TheLastStageOfTheGame) {
+  Open("000901_Puzzle")->SaveStageNo();
+  EXPECT_EQ(Pref("NextStage", 0), 1000);
+  EXPECT_EQ(GameModeBase::GetNextStageName(), "Ending2");
+  GameModeBase::ReplayMode = true;
+  EXPECT_EQ(GameModeBase::GetNextStageName(), "MainMenu");
+}
+
+TEST_F(GameModeBaseTest, EasyModeWritesProgressButNoStamp) {
+  GameModeBase::EasyMode = true;
+  Open("000206_Puzzle")->SaveStageNo();
+  EXPECT_EQ(Pref("ClearNormal000206", 0), 0);
+  EXPECT_FALSE(engine::Preferences::Instance().HasKey("ClearNormal000206"));
+  EXPECT_TRUE(GameModeBase::newClearStages.empty());
+  EXPECT_EQ(Pref("LastStage", -1), 206);
+  EXPECT_EQ(Pref("NextStage", 0), 207);
+  EXPECT_EQ(Pref("TenderHeart0002", 0), 1);
+}
+
+TEST_F(GameModeBaseTest, AnAlreadyStampedStageIsNotStampedAgain) {
+  engine::Preferences::Instance().SetInt("ClearNormal000205", 1);
+  Open("000205_Puzzle")->SaveStageNo();
+  EXPECT_EQ(Pref("ClearNormal000205", 0), 1);
+  EXPECT_TRUE(GameModeBase::newClearStages.empty());
+}
+
+TEST_F(GameModeBaseTest, ReplaysLeaveTheHeartsAlone) {
+  GameModeBase::ReplayMode = true;
+  engine::ScopedLogCapture log;
+  Open("000205_Puzzle")->SaveStageNo();
+  EXPECT_EQ(Pref("TenderHeart0002", 0), 0);
+}
+
+TEST_F(GameModeBaseTest, ScenesWithoutAStageNumberStartNoRecording) {
+  Open("000205_Puzzle");
+  Open("Title");
+  EXPECT_EQ(GameModeBase::CurrentStageNo, 205);
+  EXPECT_FALSE(InputUtility::Get()->IsRecording());
+}
+
+TEST_F(GameModeBaseTest, AReplayWithoutARecordingIsLoggedAndTheStagePlaysLive) {
+  GameModeBase::ReplayMode = true;
+  engine::ScopedLogCapture log;
+  Open("000206_Puzzle");
+  EXPECT_TRUE(log.Contains("Replay000206.dat"));
+  EXPECT_FALSE(InputUtility::Get()->IsReplaying());
+  EXPECT_EQ(GameModeBase::CurrentStageNo, 206);
+}
+
+TEST_F(GameModeBaseTest, ARecordedStageReplaysInItsEasyMode) {
+  GameModeBase::EasyMode = true;
+  TestMode* mode = Open("000205_Puzzle");
+  world.Step();
+  engine::StartRoutine(*mode, mode->TransitScene("MainMenu"));
+  for (int i = 0; i < 3; ++i) world.Step();
+  GameModeBase::EasyMode = false;
+  GameModeBase::ReplayMode = true;
+  Open("000205_Puzzle");
+  EXPECT_TRUE(GameModeBase::EasyMode);
+}
+
+TEST_F(GameModeBaseTest, ASecondTransitionDuringTheFirstLoadsNothing) {
+  TestMode* mode = Open("000205_Puzzle");
+  std::vector<std::string> loaded;
+  world.Service<engine::SceneManager>().AddSceneLoaded(
+      [&](engine::Scene& s, engine::LoadSceneMode) { loaded.push_back(s.Name()); });
+  engine::StartRoutine(*mode, mode->TransitScene("MainMenu"));
+  engine::StartRoutine(*mode, mode->TransitScene("Title"));
+  for (int i = 0; i < 5; ++i) world.Step();
+  EXPECT_EQ(loaded, (std::vector<std::string>{"MainMenu"}));
+  EXPECT_TRUE(std::filesystem::exists(InputUtility::ReplayFilePath(205)));
+}
+
+TEST_F(GameModeBaseTest, KeysAreFormattedWithLeadingZeros) {
+  EXPECT_EQ(GameModeBase::ClearNormalKey(205), "ClearNormal000205");
+  EXPECT_EQ(GameModeBase::TenderHeartKey(2), "TenderHeart0002");
+  EXPECT_EQ(GameModeBase::LikePointKey(9), "LikePoint0009");
+}
+
+}  // namespace
+}  // namespace game
