@@ -1,7 +1,9 @@
 #include "game/GameComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/audio/AnimationEvent.h"
 #include "game/audio/HeartParticle.h"
+#include "game/audio/PlaySeButton.h"
 #include "game/audio/PlayVoice.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/rail/RailComponents.h"
@@ -12,6 +14,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<SoundPlayer>("SoundPlayer");
   registry.Register<HeartParticle>("HeartParticle");
   registry.Register<PlayVoice>("PlayVoice");
+  registry.Register<PlaySeButton>("PlaySeButton");
+  registry.Register<AnimationEvent>("AnimationEvent");
   RegisterRailComponents(registry);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "game/audio/ResourceLoader.h"
 #include "game/audio/SoundPlayer.h"
+#include "tests/game/audio/AudioTestSupport.h"
 
 namespace game {
 namespace {
@@ -17,20 +18,7 @@ namespace {
 class EffectManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto files = std::make_shared<engine::MemoryContentSource>();
-    files->Add("Prefabs/SoundPlayer.prefab.json", R"({"root": {"name": "SoundPlayer", "components": [
-        {"type": "AudioSource"}, {"type": "AudioSource"}, {"type": "AudioSource"}, {"type": "SoundPlayer"}]}})");
-    files->Add("Prefabs/EffectConnect.prefab.json",
-               R"({"root": {"name": "EffectConnect", "transform": {"position": [0, 2, 0]}}})");
-    world.Service<engine::ContentLocator>().SetSource(files);
-    auto& registry = world.Service<engine::ComponentRegistry>();
-    if (!registry.Find("AudioSource")) registry.Register<engine::AudioSource>("AudioSource");
-    registry.Register<SoundPlayer>("SoundPlayer");
-    auto& assets = world.Service<engine::AssetRegistry>();
-    ASSERT_TRUE(assets.AddEntry({"SoundPlayer", "prefab", "Prefabs/SoundPlayer.prefab.json", {}, {}}).Ok());
-    ASSERT_TRUE(assets.AddEntry({"EffectConnect", "prefab", "Prefabs/EffectConnect.prefab.json", {"Effect"}, {}}).Ok());
-    ResourceLoader::Create();
-    EffectManager::Create();
+    test::SetUpSoundWorld(world);
     manager = EffectManager::Get();
   }
 
@@ -75,7 +63,8 @@ TEST_F(EffectManagerTest, EffectsAreNewInstancesUnderTheirParent) {
   car.GetTransform().SetPosition({10, 0, 0});
   world.Step();  // the "Effect" preload finishes
   manager->PlayEffect("EffectConnect", car.GetTransform());
-  manager->PlayEffect("EffectConnect", {0.3f, 1.2f, 0}, engine::Quaternion::Identity(), car.GetTransform());
+  manager->PlayEffect("EffectConnect", {0.3f, 1.2f, 0}, engine::Quaternion::Identity(),
+                      car.GetTransform());
   ASSERT_EQ(car.GetTransform().ChildCount(), 2);
   EXPECT_EQ(car.GetTransform().GetChild(0).LocalPosition(), (engine::Vector3{0, 2, 0}));
   EXPECT_EQ(car.GetTransform().GetChild(1).LocalPosition(), (engine::Vector3{0.3f, 1.2f, 0}));

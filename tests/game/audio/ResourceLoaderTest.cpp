@@ -21,8 +21,12 @@ class ResourceLoaderTest : public ::testing::Test {
     files->Add("Text/TextData.json", R"({"hello": "こんにちは"})");
     world.Service<engine::ContentLocator>().SetSource(files);
     auto& assets = world.Service<engine::AssetRegistry>();
-    ASSERT_TRUE(assets.AddEntry({"EffectHeart", "prefab", "Prefabs/EffectHeart.prefab.json", {"Effect"}, {}}).Ok());
-    ASSERT_TRUE(assets.AddEntry({"UISystem", "prefab", "Prefabs/UISystem.prefab.json", {}, {}}).Ok());
+    ASSERT_TRUE(
+        assets
+            .AddEntry({"EffectHeart", "prefab", "Prefabs/EffectHeart.prefab.json", {"Effect"}, {}})
+            .Ok());
+    ASSERT_TRUE(
+        assets.AddEntry({"UISystem", "prefab", "Prefabs/UISystem.prefab.json", {}, {}}).Ok());
     ASSERT_TRUE(assets.AddEntry({"TextData", "text", "Text/TextData.json", {}, {}}).Ok());
     ResourceLoader::Create();
     loader = ResourceLoader::Get();
@@ -34,15 +38,18 @@ class ResourceLoaderTest : public ::testing::Test {
 
 TEST_F(ResourceLoaderTest, FreshRequestsGiveDistinctInstancesLater) {
   std::vector<engine::GameObject*> got;
-  loader->GetObject("EffectHeart", [&](engine::GameObject& go) { got.push_back(&go); }, false);
-  loader->GetObject("EffectHeart", [&](engine::GameObject& go) { got.push_back(&go); }, false);
+  loader->GetObject(
+      "EffectHeart", [&](engine::GameObject& go) { got.push_back(&go); }, false);
+  loader->GetObject(
+      "EffectHeart", [&](engine::GameObject& go) { got.push_back(&go); }, false);
   EXPECT_TRUE(got.empty());  // never in the frame of the request
   world.Step();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_NE(got[0], got[1]);
   EXPECT_EQ(got[0]->Name(), "EffectHeart");
   // Loaded now: a third request is served at once.
-  loader->GetObject("EffectHeart", [&](engine::GameObject& go) { got.push_back(&go); }, false);
+  loader->GetObject(
+      "EffectHeart", [&](engine::GameObject& go) { got.push_back(&go); }, false);
   EXPECT_EQ(got.size(), 3u);
 }
 
@@ -57,17 +64,22 @@ TEST_F(ResourceLoaderTest, SharedRequestsGiveOneInstanceUntilItIsDestroyed) {
   world.Destroy(*got[0]);
   world.Step();
   engine::Ref<engine::GameObject> second;
-  loader->GetObject("UISystem", [&](engine::GameObject& go) { second = engine::Ref<engine::GameObject>(go); }, true);
+  loader->GetObject(
+      "UISystem", [&](engine::GameObject& go) { second = engine::Ref<engine::GameObject>(go); },
+      true);
   ASSERT_TRUE(second);
-  EXPECT_EQ(world.FindGameObjectsWithTag("Untagged").size(), 2u);  // the loader's own object and the new one
+  EXPECT_EQ(world.FindGameObjectsWithTag("Untagged").size(),
+            2u);  // the loader's own object and the new one
 }
 
 TEST_F(ResourceLoaderTest, UnknownIdNeverCallsBackAndFailsTheSameWayLater) {
   engine::ScopedLogCapture log;
   int calls = 0;
-  loader->GetObject("EffectNothing", [&](engine::GameObject&) { ++calls; }, false);
+  loader->GetObject(
+      "EffectNothing", [&](engine::GameObject&) { ++calls; }, false);
   for (int i = 0; i < 3; ++i) world.Step();
-  loader->GetObject("EffectNothing", [&](engine::GameObject&) { ++calls; }, false);
+  loader->GetObject(
+      "EffectNothing", [&](engine::GameObject&) { ++calls; }, false);
   world.Step();
   EXPECT_EQ(calls, 0);
   EXPECT_TRUE(log.Contains("EffectNothing"));
@@ -79,13 +91,15 @@ TEST_F(ResourceLoaderTest, PreloadKeysByNameAndLeavesAnEarlierRequestAlone) {
   world.Step();
   EXPECT_TRUE(loader->HasEntry("EffectHeart"));
   int calls = 0;
-  loader->GetObject("EffectHeart", [&](engine::GameObject&) { ++calls; }, false);
+  loader->GetObject(
+      "EffectHeart", [&](engine::GameObject&) { ++calls; }, false);
   EXPECT_EQ(calls, 1);  // preloaded: served in the same call
 }
 
 TEST_F(ResourceLoaderTest, RequestBeforeThePreloadFinishesKeepsItsOwnEntry) {
   int calls = 0;
-  auto op = loader->GetObject("EffectHeart", [&](engine::GameObject&) { ++calls; }, false);
+  auto op = loader->GetObject(
+      "EffectHeart", [&](engine::GameObject&) { ++calls; }, false);
   loader->Preload("Effect");
   world.Step();
   world.Step();
@@ -96,8 +110,8 @@ TEST_F(ResourceLoaderTest, RequestBeforeThePreloadFinishesKeepsItsOwnEntry) {
 
 TEST_F(ResourceLoaderTest, TextAssetsAndComponentsOfSharedObjects) {
   std::string text;
-  loader->GetAsset<engine::TextAsset>("TextData",
-                                      [&](std::shared_ptr<const engine::TextAsset> t) { text = t->Text(); });
+  loader->GetAsset<engine::TextAsset>(
+      "TextData", [&](std::shared_ptr<const engine::TextAsset> t) { text = t->Text(); });
   world.Step();
   EXPECT_NE(text.find("こんにちは"), std::string::npos);
 

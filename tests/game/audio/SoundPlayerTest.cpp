@@ -10,8 +10,8 @@ namespace game {
 namespace {
 
 std::shared_ptr<const engine::AudioClip> Clip(const std::string& name, double seconds = 4.0) {
-  return std::make_shared<engine::AudioClip>(name, 8000, 1,
-                                             std::vector<std::int16_t>(static_cast<size_t>(8000 * seconds), 100));
+  return std::make_shared<engine::AudioClip>(
+      name, 8000, 1, std::vector<std::int16_t>(static_cast<size_t>(8000 * seconds), 100));
 }
 
 class SoundPlayerTest : public ::testing::Test {
