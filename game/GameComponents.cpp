@@ -7,6 +7,7 @@
 #include "game/audio/PlayVoice.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/rail/RailComponents.h"
+#include "game/trains/TrainComponents.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<PlaySeButton>("PlaySeButton");
   registry.Register<AnimationEvent>("AnimationEvent");
   RegisterRailComponents(registry);
+  RegisterTrainComponents(registry);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include "engine/tween/TweenWait.h"
 #include "game/audio/EffectManager.h"
 #include "game/input/InputUtility.h"
+#include "game/trains/TrainColor.h"
 #include "game/ui/UISystem.h"
 
 namespace game {
@@ -81,6 +82,13 @@ void GameModeBase::Awake() {
     }
   }
 
+  // Cars learn their colour from this mode's list while it lives.
+  engine::Ref<GameModeBase> self(*this);
+  TrainColor::SetProvider([self](std::string_view word) {
+    const GameModeBase* mode = self.Get();
+    return mode ? mode->ColorTypeOf(std::string(word)) : -1;
+  });
+
   const std::string& sceneName = GetWorld().Service<engine::SceneManager>().GetActiveScene().Name();
   InputUtility* input = InputUtility::Get();
   const int stageNo = sceneName.size() >= 7 ? ParseStageNo(sceneName) : -1;
@@ -99,6 +107,8 @@ void GameModeBase::Awake() {
     input->BeginRecord(EasyMode);
   }
 }
+
+void GameModeBase::OnDestroy() { TrainColor::SetProvider({}); }
 
 std::string GameModeBase::NextBuildPath() {
   auto& scenes = engine::World::Current().Service<engine::SceneManager>();

@@ -46,6 +46,7 @@ class GameModeBase : public engine::Component {
   static std::string LikePointKey(int storyNo);
 
   void Awake() override;
+  void OnDestroy() override;
 
   // The fields every mode has in the scene data, for the modes' own Describe.
   template <class T>

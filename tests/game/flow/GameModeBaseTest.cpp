@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ContentLocator.h"
 #include "engine/assets/MemoryContentSource.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "game/input/InputUtility.h"
+#include "game/trains/TrainColor.h"
 #include "support/TempDirectory.h"
 
 namespace game {
@@ -173,6 +175,20 @@ TEST_F(GameModeBaseTest, ASecondTransitionDuringTheFirstLoadsNothing) {
   for (int i = 0; i < 5; ++i) world.Step();
   EXPECT_EQ(loaded, (std::vector<std::string>{"MainMenu"}));
   EXPECT_TRUE(std::filesystem::exists(InputUtility::ReplayFilePath(205)));
+}
+
+TEST_F(GameModeBaseTest, CarsTakeTheirColourFromTheTrainTexturesWhileTheModeLives) {
+  auto& assets = world.Service<engine::AssetRegistry>();
+  ASSERT_TRUE(assets.AddEntry({"TrainRed", "texture", "textures/TrainRed.png", {}, {}}).Ok());
+  ASSERT_TRUE(assets.AddEntry({"Grass", "texture", "textures/Grass.png", {}, {}}).Ok());
+  ASSERT_TRUE(assets.AddEntry({"TrainBlue", "texture", "textures/TrainBlue.png", {}, {}}).Ok());
+  TestMode* mode = Open("000205_Puzzle");
+  EXPECT_EQ(mode->TrainColorTypeList(), (std::vector<std::string>{"TrainRed", "TrainBlue"}));
+  EXPECT_EQ(TrainColor::Lookup("TrainBlue_3"), 1);
+  EXPECT_EQ(TrainColor::Lookup("Grey_1"), -1);
+  world.Destroy(mode->GetGameObject());
+  world.Step();
+  EXPECT_FALSE(TrainColor::Lookup("TrainBlue_3").has_value());
 }
 
 TEST_F(GameModeBaseTest, KeysAreFormattedWithLeadingZeros) {

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace game {
+
+// Makes the train components placeable in scene and prefab files: Train, its five states
+// and CarLook. Called once at start-up, before any scene or prefab is read.
+void RegisterTrainComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game
