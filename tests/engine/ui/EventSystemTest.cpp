@@ -69,11 +69,11 @@ class EventSystemTest : public ::testing::Test {
     world.Step();
   }
 
+  std::deque<Record> records;  // outlives the world: buttons complete their streams at teardown
   World world;
   Canvas& canvas = test::MakePixelCanvas(world, 1280, 720);
   TouchDevice& touch = world.Service<TouchDevice>();
   EventSystem& events = world.Service<EventSystem>();
-  std::deque<Record> records;
 };
 
 TEST_F(EventSystemTest, ATapPressesThenReleasesAndClicksBeforeTheFramesUpdate) {
