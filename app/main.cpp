@@ -6,6 +6,7 @@
 
 #include "app/commands/ReplayCommand.h"
 #include "app/commands/ScreenshotCommand.h"
+#include "app/commands/SimulateCommand.h"
 #include "app/desktop/DesktopApp.h"
 #include "app/desktop/SizeArgument.h"
 #include "engine/core/World.h"
@@ -34,19 +35,45 @@ int main(int argc, char** argv) {
   std::string windowSize;
   app.add_flag("--fullscreen", fullscreen, "fill the screen");
   app.add_option("--size", windowSize, "window size WxH (default 1280x720)");
+  app::WindowOptions window;
+  app.add_option("--scene", window.boot.scene,
+                 "build-list name, content path or 'Demo' (default: the first of the build list)");
+  app.add_option("--content-dir", window.boot.contentDir, "content folder (default: the build's)");
+  app.add_option("--data-dir", window.boot.dataDir, "data directory (default: the user's)");
 
-  int frames = 30;
-  auto* simulate = app.add_subcommand("simulate", "run the game headless for a number of frames");
-  simulate->add_option("--frames", frames, "frames to run");
+  // railbook simulate: app/commands/SimulateCommand.h, docs/simulate.md
+  app::SimulateArguments sim;
+  auto* simulate =
+      app.add_subcommand("simulate", "run a scene headless from a touch script or a recording");
+  simulate->allow_extras();  // refused by RunSimulateCommand with exit code 1
+  simulate->add_option("--scene", sim.scene, "build-list name or content path (default: first)");
+  simulate->add_option("--frames", sim.frames, "frames to run");
+  simulate->add_option("--size", sim.size, "screen size WxH (default 1280x720)");
+  simulate->add_option("--script", sim.script, "touch script (JSON)");
+  simulate->add_option("--recording", sim.recording, "stored recording (.dat) to play");
+  simulate->add_option("--recording-start", sim.recordingStart, "frame the recording began in");
+  simulate->add_option("--prefs", sim.prefs, "starting preferences, {\"key\": int}");
+  simulate->add_flag("--easy", sim.easy, "easy mode");
+  simulate->add_option("--content-dir", sim.contentDir, "content folder (default: the build's)");
+  simulate->add_option("--data-dir", sim.dataDir, "data directory (default: a scratch one)");
+  simulate->add_option("--log", sim.log, "event log file (default: stdout)");
+  simulate->add_flag("--trace-cars", sim.traceCars, "log every car after every frame");
 
   std::vector<std::string> shotArgs;
   std::string shotSize;
   app::ScreenshotRequest shot;
   auto* screenshot =
       app.add_subcommand("screenshot", "draw a scene at a frame into a PNG, without a display");
-  screenshot->add_option("args", shotArgs, "[SCENE] OUT.png (the scene is 'Demo' for now)")
+  screenshot
+      ->add_option("args", shotArgs,
+                   "[SCENE] OUT.png (SCENE: build-list name, content path or 'Demo'; "
+                   "default: the first of the build list)")
       ->required()
       ->expected(1, 2);
+  screenshot->add_option("--scene", shot.boot.scene, "the scene, when not given before OUT.png");
+  screenshot->add_option("--content-dir", shot.boot.contentDir,
+                         "content folder (default: the build's)");
+  screenshot->add_option("--data-dir", shot.boot.dataDir, "data directory (default: the user's)");
   screenshot->add_option("--size", shotSize, "picture size WxH (default 1280x720)");
   screenshot->add_option("--frame", shot.frame, "frames to run before drawing (default 1)");
 
@@ -62,19 +89,20 @@ int main(int argc, char** argv) {
 
   if (*info) return app::RunReplayCommand("info", replayFile);
   if (*exportCmd) return app::RunReplayCommand("export", replayFile);
-  if (*simulate) {
-    engine::World world;
-    for (int i = 0; i < frames; ++i) world.Step();
-    std::cout << "simulated " << world.GetTime().frameCount << " frames\n";
-    return 0;
-  }
+  if (*simulate) return app::RunSimulateCommand(sim, simulate->remaining());
   if (*screenshot) {
     if (!ReadSize(shotSize, shot.size)) return 1;
-    if (shotArgs.size() == 2) shot.scene = shotArgs[0];
+    if (shotArgs.size() == 2) {
+      if (!shot.boot.scene.empty() && shot.boot.scene != shotArgs[0]) {
+        std::cerr << "railbook screenshot: two scenes given ('" << shotArgs[0] << "' and '"
+                  << shot.boot.scene << "'); give one\n";
+        return 1;
+      }
+      shot.boot.scene = shotArgs[0];
+    }
     shot.output = shotArgs.back();
     return app::RunScreenshotCommand(shot);
   }
-  app::WindowOptions window;
   engine::Vector2Int size{window.width, window.height};
   if (!ReadSize(windowSize, size)) return 1;
   window.width = size.x;

@@ -2,7 +2,6 @@
 
 #include <iostream>
 
-#include "app/desktop/DemoScene.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/OffscreenRenderer.h"
 #include "app/render/PngWriter.h"
@@ -17,21 +16,23 @@ constexpr int kMaxFrames = 1'000'000;
 }  // namespace
 
 engine::Status TakeScreenshot(const ScreenshotRequest& request) {
-  if (request.scene != kDemoSceneName) {
-    return engine::Fail("scene '" + request.scene + "' cannot be drawn yet; only the built-in '" +
-                        kDemoSceneName + "' scene can");
-  }
   if (request.output.empty()) return engine::Fail("no output file given");
   if (request.frame < 0 || request.frame > kMaxFrames) {
     return engine::Fail("frame " + std::to_string(request.frame) + " is not between 0 and " +
                         std::to_string(kMaxFrames));
   }
   engine::World world;
+  // Before the first frame: the rail grid measures the screen when its scene starts.
   world.Service<engine::Screen>().SetSize(request.size.x, request.size.y);
-  BuildDemoScene(world);
-  for (int i = 0; i < request.frame; ++i) world.Step();
+  auto booted = BootGame(world, request.boot);
+  if (!booted) return engine::Fail(booted.ErrorMessage());
+  for (int i = 0; i < request.frame; ++i) {
+    world.Step();
+    if (auto loaded = booted->LoadStatus(); !loaded) return loaded;
+  }
 
   std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
+  renderer->SetShowLabel(booted->demo);
   auto image =
       RenderOffscreen(world, *renderer, request.size.x, request.size.y, request.supersample);
   if (!image) return engine::Fail(image.ErrorMessage());

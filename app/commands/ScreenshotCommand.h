@@ -2,23 +2,22 @@
 
 #include <string>
 
+#include "app/GameBoot.h"
 #include "engine/core/Result.h"
 #include "engine/math/Vector2Int.h"
 
 namespace app {
 
-inline constexpr const char* kDemoSceneName = "Demo";
-
 struct ScreenshotRequest {
-  std::string scene = kDemoSceneName;
+  BootOptions boot;    // the scene (empty: the first of the build list) and the folders
   std::string output;  // .png path
   engine::Vector2Int size{1280, 720};
-  int frame = 1;        // frames run before the picture is taken (0: as built)
+  int frame = 1;        // frames run before the picture is taken (0: as booted, unloaded)
   int supersample = 2;  // drawn this many times larger and averaged down
 };
 
-// Builds the scene headless, runs it for the frames asked and writes the frame as PNG,
-// with SDL's software renderer: no display needed.
+// Boots the game headless on the scene, runs it for the frames asked and writes the frame
+// as PNG, with SDL's software renderer: no display needed.
 engine::Status TakeScreenshot(const ScreenshotRequest& request);
 
 // `railbook screenshot [SCENE] OUT.png --size WxH --frame N`: 0 when written, 1 with a

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string_view>
 
-#include "app/desktop/DemoScene.h"
 #include "app/desktop/FingerSlots.h"
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/WindowCoordinates.h"
@@ -37,10 +36,13 @@ double Now() {
 // The SDL side of the window program; the world knows nothing of it.
 class DesktopSession {
  public:
-  DesktopSession(SdlWindowPtr window, SdlRendererPtr renderer)
+  DesktopSession(SdlWindowPtr window, SdlRendererPtr renderer, engine::World& world,
+                 BootedGame booted)
       : window_(std::move(window)),
         renderer_(std::move(renderer)),
         backend_(std::make_unique<SdlBackend>(*renderer_)),
+        world_(world),
+        booted_(std::move(booted)),
         frames_(FrameRenderer::WithSystemFont()) {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_.get(), &info);
@@ -54,8 +56,9 @@ class DesktopSession {
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
       world_.Service<engine::Screen>().SetDisplaySize(mode.w, mode.h);
     }
+    // Before the first frame: the rail grid measures the screen when its scene starts.
     UpdateScreenSize();
-    BuildDemoScene(world_);
+    frames_->SetShowLabel(booted_.demo);
   }
 
   ~DesktopSession() {
@@ -70,6 +73,10 @@ class DesktopSession {
       if (quit_) break;
       UpdateScreenSize();
       world_.Step(delta);
+      if (auto loaded = booted_.LoadStatus(); !loaded) {
+        std::cerr << "railbook: " << loaded.ErrorMessage() << "\n";
+        return 1;
+      }
       if (auto drawn = DrawFrame(); !drawn) {
         std::cerr << "railbook: " << drawn.ErrorMessage() << "\n";
         return 1;
@@ -219,7 +226,8 @@ class DesktopSession {
   engine::Vector2Int targetSize_;
   bool canSupersample_ = false;
   int maxTexture_ = 4096;
-  engine::World world_;
+  engine::World& world_;
+  BootedGame booted_;
   std::unique_ptr<FrameRenderer> frames_;
   FingerSlots slots_;
   FramePacer pacer_;
@@ -243,6 +251,12 @@ std::optional<std::string> MissingDisplayReason() {
 }
 
 int RunWindow(const WindowOptions& options) {
+  engine::World world;
+  auto booted = BootGame(world, options.boot);
+  if (!booted) {
+    std::cerr << "railbook: " << booted.ErrorMessage() << "\n";
+    return 1;
+  }
   if (auto reason = MissingDisplayReason()) {
     std::cout << NoDisplayMessage(*reason) << "\n";
     return 0;
@@ -279,7 +293,7 @@ int RunWindow(const WindowOptions& options) {
     return 1;
   }
   SDL_SetWindowMinimumSize(window.get(), 320, 180);
-  DesktopSession session(std::move(window), std::move(renderer));
+  DesktopSession session(std::move(window), std::move(renderer), world, std::move(*booted));
   return session.Run();
 }
 

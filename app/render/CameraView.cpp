@@ -14,6 +14,7 @@ CameraView CameraView::From(const engine::Camera& camera, float pixelScale) {
   const engine::Transform& t = camera.GetTransform();
   view.position = t.Position();
   view.forward = t.Forward();
+  view.up = t.Up();
   view.nearClip = camera.nearClipPlane;
   view.farClip = camera.farClipPlane;
   view.orthographic = camera.orthographic;

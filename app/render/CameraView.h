@@ -19,6 +19,7 @@ struct CameraView {
   engine::Rect pixelRect;  // in output pixels
   engine::Vector3 position;
   engine::Vector3 forward = engine::Vector3::Forward();
+  engine::Vector3 up = engine::Vector3::Up();
   float nearClip = 0.3f;
   float farClip = 1000.0f;
   bool orthographic = false;

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "app/render/CameraView.h"
+#include "app/render/CarDrawer.h"
 #include "app/render/NameColor.h"
 #include "app/render/Renderer2D.h"
 #include "app/render/Renderer3D.h"
+#include "app/render/ScenePalette.h"
 #include "app/render/TextDrawer.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
@@ -19,15 +21,10 @@ namespace {
 using engine::Color;
 using engine::Vector3;
 
-constexpr Color Rgb(int r, int g, int b, int a = 255) {
-  return Color::FromRgba8(static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                          static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(a));
-}
-
-constexpr Color kSkyTop = Rgb(150, 206, 250);
-constexpr Color kHorizon = Rgb(236, 246, 255);
-constexpr Color kGround = Rgb(166, 218, 136);
-constexpr Color kShadow = Rgb(40, 70, 40, 60);
+using palette::kGround;
+using palette::kHorizon;
+using palette::kShadow;
+using palette::kSkyTop;
 constexpr Color kTextColor = Rgb(96, 72, 64);
 constexpr Color kPanel = Rgb(255, 255, 255, 220);
 constexpr Color kTouchFill = Rgb(255, 255, 255, 150);
@@ -61,6 +58,8 @@ void DrawBoxes(engine::World& world, Renderer3D& renderer) {
   std::vector<Shadow> shadows;
   for (engine::BoxCollider* collider : world.FindObjectsOfType<engine::BoxCollider>()) {
     if (!collider->IsQueryable()) continue;
+    // A car with a look is drawn as a car, not as its collider.
+    if (CarDrawer::HasLook(collider->GetGameObject())) continue;
     const engine::OrientedBox box = collider->WorldBox();
     const engine::Bounds bounds = collider->WorldBounds();
     const Color color = ColorForName(collider->GetGameObject().Name());
@@ -120,12 +119,7 @@ void DebugSceneDrawer::Draw(engine::World& world, DrawList& list, float pixelSca
   if (engine::Camera* camera = engine::Camera::Main()) {
     const CameraView view = CameraView::From(*camera, pixelScale);
     Renderer3D renderer(view, list);
-    Fog fog;
-    fog.enabled = true;
-    fog.color = kHorizon;
-    fog.start = 14.0f;
-    fog.end = std::min(90.0f, view.farClip);
-    renderer.SetFog(fog);
+    renderer.SetFog(FogFor(view));
     renderer.DrawGround(GroundFocus(view), 120.0f, 24, kGround);
     DrawBoxes(world, renderer);
   }
@@ -138,7 +132,16 @@ void DebugSceneDrawer::Draw(engine::World& world, DrawList& list, float pixelSca
       shapes.FillCircle(touch.position, 20.0f, kTouchFill, static_cast<int>(DrawLayer::Ui));
     }
   }
-  if (font) DrawLabel(list, pixelScale, *font, screenHeight);
+  if (font && showLabel) DrawLabel(list, pixelScale, *font, screenHeight);
+}
+
+Fog DebugSceneDrawer::FogFor(const CameraView& view) {
+  Fog fog;
+  fog.enabled = true;
+  fog.color = kHorizon;
+  fog.start = 14.0f;
+  fog.end = std::min(90.0f, view.farClip);
+  return fog;
 }
 
 }  // namespace app

@@ -1,19 +1,27 @@
 #pragma once
 
+#include "app/render/CameraView.h"
 #include "app/render/DrawList.h"
 #include "app/render/FontAtlas.h"
+#include "app/render/Renderer3D.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
 
 namespace app {
 
-// Draws what the engine can show before the game's own drawers exist: a sky, the ground
+// Draws what every scene has before the game's own drawers add to it: a sky, the ground
 // plane, every active box collider as a shaded box in its object's name colour with a
-// soft shadow, the touches, and a line of Japanese text that exercises the font. Reads
-// the world, never changes it.
+// soft shadow (cars with a look excepted: the car drawer draws those), the touches, and a
+// line of Japanese text that exercises the font. Reads the world, never changes it.
 class DebugSceneDrawer {
  public:
   static constexpr const char* kLabel = "きかんしゃ 汽車 しゅっぱつ！";
+
+  // The label is a font check for the demo; game scenes go without.
+  bool showLabel = true;
+
+  // The haze the far ground melts into; the other world drawers use it too.
+  static Fog FogFor(const CameraView& view);
 
   // font and touches may be null: no text, no touch marks.
   void Draw(engine::World& world, DrawList& list, float pixelScale, FontAtlas* font,

@@ -19,8 +19,13 @@ inline constexpr TextureId kWhiteTexture = 0;
 enum class DrawLayer : int {
   Background = 0,    // sky
   Ground = 10,       // the ground plane
-  GroundDecal = 20,  // rails and markings: flat on the ground, over it
+  TrackBed = 12,     // the soft bed under a track
+  GroundDecal = 20,  // sleepers and flat markings: on the ground, over it
+  Rails = 21,        // the steel over the sleepers
+  RailShine = 22,    // the bright top of the steel
+  GroundMark = 23,   // junction arrows: over the rails, under everything standing
   Shadow = 25,       // soft shadows, over the rails
+  GroundGlow = 27,   // lit cells under the trains: over track and shadows, under the cars
   World = 30,        // cars, scenery, effects (sorted by depth)
   Overlay = 40,      // world-space markers that must stay on top
   Ui = 50,           // canvases, in the order they are added

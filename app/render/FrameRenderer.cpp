@@ -1,6 +1,7 @@
 #include "app/render/FrameRenderer.h"
 
 #include "app/render/FontLocator.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 
 namespace app {
@@ -25,6 +26,13 @@ const DrawList& FrameRenderer::Build(engine::World& world, int width, int height
                                      float pixelScale) {
   list_.Reset(width, height);
   debug_.Draw(world, list_, pixelScale, font_.get(), touches_);
+  if (const engine::Camera* camera = engine::Camera::Main()) {
+    const CameraView view = CameraView::From(*camera, pixelScale);
+    Renderer3D renderer(view, list_);
+    renderer.SetFog(DebugSceneDrawer::FogFor(view));
+    stage_.Draw(world, renderer);
+    cars_.Draw(world, renderer);
+  }
   list_.Sort();
   return list_;
 }

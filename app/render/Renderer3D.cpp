@@ -164,11 +164,18 @@ void Renderer3D::DrawBox(const engine::OrientedBox& box, Color color, DrawLayer 
 void Renderer3D::DrawBeveledBox(const engine::OrientedBox& box, Color color, float bevel,
                                 DrawLayer layer, std::optional<float> depth) {
   const Vector3 h = box.halfExtents;
-  bevel = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.9f);
-  if (bevel <= 1e-4f) {
+  if (std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.9f) <= 1e-4f) {
     DrawBox(box, color, layer, depth);
     return;
   }
+  BeginShape();
+  AddBeveledBox(box, color, bevel);
+  EndShape(static_cast<int>(layer), depth.value_or(view_.Depth(box.center)));
+}
+
+void Renderer3D::AddBeveledBox(const engine::OrientedBox& box, Color color, float bevel) {
+  const Vector3 h = box.halfExtents;
+  bevel = std::clamp(bevel, 0.0f, std::min({h.x, h.y, h.z}) * 0.9f);
   const Vector3 inner = h - Vector3::One() * bevel;
   // A local point with each axis either on the face (h) or pulled in by the bevel.
   auto at = [&](Vector3 sign, int outAxis) {
@@ -176,7 +183,6 @@ void Renderer3D::DrawBeveledBox(const engine::OrientedBox& box, Color color, flo
     p[outAxis] = sign[outAxis] * h[outAxis];
     return p;
   };
-  BeginShape();
   auto face = [&](std::span<const Vector3> local, Vector3 localNormal) {
     std::array<Vector3, 4> points;
     std::array<Color, 4> colors;
@@ -237,7 +243,6 @@ void Renderer3D::DrawBeveledBox(const engine::OrientedBox& box, Color color, flo
       }
     }
   }
-  EndShape(static_cast<int>(layer), depth.value_or(view_.Depth(box.center)));
 }
 
 void Renderer3D::DrawCylinder(Vector3 center, engine::Quaternion rotation, float radius,

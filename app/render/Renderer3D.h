@@ -82,11 +82,14 @@ class Renderer3D {
                     engine::Color color, float solidFraction,
                     DrawLayer layer = DrawLayer::GroundDecal, int segments = 24);
 
-  // Building a shape by hand: faces added between Begin and End form one draw item.
-  // Colours are final (shade them first); a culled face is dropped when it faces away.
+  // Building a shape by hand: faces added between Begin and End form one draw item and
+  // are drawn in the order added (marks on a solid go after it). Colours are final (shade
+  // them first); a culled face is dropped when it faces away.
   void BeginShape();
   void AddFace(std::span<const engine::Vector3> points, std::span<const engine::Color> colors,
                bool cull, engine::Vector3 normal);
+  // DrawBeveledBox's faces, lit, into the shape being built.
+  void AddBeveledBox(const engine::OrientedBox& box, engine::Color color, float bevel);
   void EndShape(int layer, float depth, TextureId texture = kWhiteTexture);
 
  private:

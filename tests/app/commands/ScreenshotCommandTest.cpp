@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "app/GameBoot.h"
 #include "app/commands/ScreenshotCommand.h"
 #include "app/render/RgbaImage.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/tilemap/Tilemap.h"
+#include "game/rail/RailTilemap.h"
 
 #include <stb/stb_image.h>
 
@@ -46,6 +54,7 @@ std::uint32_t Key(const std::uint8_t* p) {
 
 TEST_F(ScreenshotTest, DemoSceneIsDrawnWithoutADisplay) {
   ScreenshotRequest request;
+  request.boot.scene = kDemoSceneName;
   request.output = (dir_ / "demo.png").string();
   request.size = {640, 360};
   request.frame = 3;
@@ -82,6 +91,7 @@ TEST_F(ScreenshotTest, DemoSceneIsDrawnWithoutADisplay) {
 
 TEST_F(ScreenshotTest, LaterFramesShowTheTrainElsewhere) {
   ScreenshotRequest request;
+  request.boot.scene = kDemoSceneName;
   request.size = {320, 180};
   request.supersample = 1;
   request.frame = 1;
@@ -100,12 +110,12 @@ TEST_F(ScreenshotTest, BadRequestsAreRefusedWithTheReason) {
   ScreenshotRequest request;
   request.size = {64, 36};
   request.output = (dir_ / "x.png").string();
-  request.scene = "Stage0101";
+  request.boot.scene = "Stage0101";
   auto unknown = TakeScreenshot(request);
   ASSERT_FALSE(unknown.Ok());
   EXPECT_NE(unknown.ErrorMessage().find("Stage0101"), std::string::npos);
 
-  request.scene = kDemoSceneName;
+  request.boot.scene = kDemoSceneName;
   request.frame = -1;
   EXPECT_FALSE(TakeScreenshot(request).Ok());
 
@@ -113,6 +123,131 @@ TEST_F(ScreenshotTest, BadRequestsAreRefusedWithTheReason) {
   request.output = (dir_ / "missing-dir" / "x.png").string();
   EXPECT_FALSE(TakeScreenshot(request).Ok());
   EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+TEST_F(ScreenshotTest, AnUnknownSceneIsExitCodeOneWithAMessage) {
+  ScreenshotRequest request;
+  request.size = {64, 36};
+  request.output = (dir_ / "x.png").string();
+  request.boot.scene = "NoSuchScene";
+  testing::internal::CaptureStderr();
+  const int code = RunScreenshotCommand(request);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("railbook screenshot: no scene 'NoSuchScene'"), std::string::npos) << err;
+  EXPECT_NE(err.find("RailTestStage"), std::string::npos) << err;  // what there is instead
+  EXPECT_FALSE(fs::exists(request.output));
+}
+
+// The rail test stage as `railbook screenshot RailTestStage` draws it on a wide screen.
+class StageScreenshotTest : public ScreenshotTest {
+ protected:
+  static constexpr int kWidth = 960;
+  static constexpr int kHeight = 432;  // wider than 16:9: the edge columns lie outside
+
+  void SetUp() override {
+    ScreenshotTest::SetUp();
+    ScreenshotRequest request;
+    request.boot.scene = "RailTestStage";
+    request.size = {kWidth, kHeight};
+    request.frame = 2;
+    request.output = (dir_ / "stage.png").string();
+    const auto taken = TakeScreenshot(request);
+    ASSERT_TRUE(taken.Ok()) << taken.ErrorMessage();
+    image_ = Load(request.output);
+    ASSERT_EQ(image_.width, kWidth);
+    ASSERT_EQ(image_.height, kHeight);
+
+    // The same stage in a world of our own, to find where its cells appear.
+    world_.Service<engine::Screen>().SetSize(kWidth, kHeight);
+    BootOptions options;
+    options.scene = "RailTestStage";
+    ASSERT_TRUE(BootGame(world_, options));
+    world_.Step();
+    rail_ = world_.FindObjectOfType<game::RailTilemap>();
+    ASSERT_NE(rail_, nullptr);
+  }
+
+  // Picture rows run top down; the screen's y runs up.
+  std::pair<int, int> Pixel(engine::Vector3 local) const {
+    const engine::Tilemap& map = *rail_->GetTilemap();
+    const engine::Vector3 screen =
+        engine::Camera::Main()->WorldToScreenPoint(map.LocalToWorld(local));
+    return {static_cast<int>(screen.x), kHeight - 1 - static_cast<int>(screen.y)};
+  }
+
+  struct Census {
+    int steel = 0;  // grey, the rails
+    int wood = 0;   // brown, the sleepers
+    int grass = 0;  // the ground's green
+    int red = 0;    // the buffer stop
+    int total = 0;
+  };
+
+  // The pixels of one cell (its inner part, so neighbours stay out).
+  Census CountCell(engine::Vector3Int cell) const {
+    Census c;
+    const auto [x0, y1] = Pixel({cell.x + 0.08f, cell.y + 0.08f, 0.0f});
+    const auto [x1, y0] = Pixel({cell.x + 0.92f, cell.y + 0.92f, 0.0f});
+    for (int y = std::max(0, y0); y <= std::min(kHeight - 1, y1); ++y) {
+      for (int x = std::max(0, x0); x <= std::min(kWidth - 1, x1); ++x) {
+        const std::uint8_t* p = image_.At(x, y);
+        const int r = p[0], g = p[1], b = p[2];
+        const int spread = std::max({r, g, b}) - std::min({r, g, b});
+        if (spread < 40 && r > 110 && r < 215 && b >= r) ++c.steel;
+        if (r > g + 25 && g > b + 15 && r > 120 && r < 230) ++c.wood;
+        if (g > r + 25 && g > b + 40) ++c.grass;
+        if (r > 200 && g < 130 && b < 130) ++c.red;
+        ++c.total;
+      }
+    }
+    return c;
+  }
+
+  RgbaImage image_;
+  engine::World world_;
+  game::RailTilemap* rail_ = nullptr;
+};
+
+TEST_F(StageScreenshotTest, RailCellsShowSteelOnWoodAndTheRestIsGrass) {
+  // Straight, curved, diagonal and junction cells inside the playable area.
+  for (const engine::Vector3Int cell :
+       {engine::Vector3Int{5, 6, 0}, {2, 6, 0}, {11, 5, 0}, {12, 6, 0}, {5, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(cell.x) + "," + std::to_string(cell.y));
+    const Census c = CountCell(cell);
+    EXPECT_GT(c.steel, c.total / 20);
+    EXPECT_GT(c.wood, c.total / 20);
+    EXPECT_GT(c.grass, c.total / 5);  // between and beside the track
+  }
+  // Empty cells are ground and nothing else.
+  for (const engine::Vector3Int cell : {engine::Vector3Int{9, 3, 0}, {4, 2, 0}, {14, 4, 0}}) {
+    const Census c = CountCell(cell);
+    EXPECT_EQ(c.steel, 0);
+    EXPECT_EQ(c.wood, 0);
+    EXPECT_GT(c.grass, c.total * 9 / 10);
+  }
+  // The dead end at (6, 4) stops at a red buffer.
+  EXPECT_GT(CountCell({6, 4, 0}).red, 10);
+}
+
+TEST_F(StageScreenshotTest, OutsideCellsAreFaintButThere) {
+  // Column 1 lies outside the playable area on this wide screen: its rails are dimmed
+  // towards the grass, so no full steel, but the track is still to be seen.
+  const Census outside = CountCell({1, 3, 0});
+  EXPECT_EQ(outside.steel, 0);
+  int tinted = 0;
+  const auto [x0, y1] = Pixel({1.08f, 3.08f, 0.0f});
+  const auto [x1, y0] = Pixel({1.92f, 3.92f, 0.0f});
+  const auto [gx, gy] = Pixel({9.5f, 3.5f, 0.0f});  // an empty cell's middle
+  const std::uint8_t* ground = image_.At(gx, gy);
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      const std::uint8_t* p = image_.At(x, y);
+      if (std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]) > 24)
+        ++tinted;
+    }
+  }
+  EXPECT_GT(tinted, outside.total / 10);
 }
 
 }  // namespace

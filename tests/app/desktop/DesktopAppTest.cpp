@@ -73,5 +73,22 @@ TEST(DesktopAppTest, RunWindowWithoutADisplayExitsCleanly) {
   EXPECT_NE(out.find("dummy"), std::string::npos);
 }
 
+// The scene is checked before any display is needed: a typo is an error everywhere.
+TEST(DesktopAppTest, AnUnknownSceneStopsTheWindowWithExitCodeOne) {
+  ScopedEnv display("DISPLAY", nullptr);
+  ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  ScopedEnv driver("SDL_VIDEODRIVER", "dummy");
+  WindowOptions options;
+  options.boot.scene = "NoSuchScene";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int code = RunWindow(options);
+  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("no scene 'NoSuchScene'"), std::string::npos) << err;
+  EXPECT_EQ(out.find("railbook simulate"), std::string::npos) << out;
+}
+
 }  // namespace
 }  // namespace app

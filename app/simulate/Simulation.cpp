@@ -1,0 +1,321 @@
+#include "app/simulate/Simulation.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/GameBoot.h"
+#include "app/simulate/CarSnapshot.h"
+#include "app/simulate/RecordingPlayback.h"
+#include "app/simulate/SimulationTap.h"
+#include "app/simulate/TouchScript.h"
+#include "engine/camera/Camera.h"
+#include "engine/input/TouchDevice.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/DataDirectory.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/Preferences.h"
+#include "game/flow/GameModeBase.h"
+#include "game/input/InputUtility.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Fail;
+
+// The data directory of the run: the one asked for, or a scratch one that goes away with
+// the run. The data directory (preferences, recordings) points at it while it lives.
+class RunDataDirectory {
+ public:
+  RunDataDirectory() = default;
+  RunDataDirectory(const RunDataDirectory&) = delete;
+  RunDataDirectory& operator=(const RunDataDirectory&) = delete;
+
+  static engine::Result<std::unique_ptr<RunDataDirectory>> Open(const fs::path& asked) {
+    auto dir = std::make_unique<RunDataDirectory>();
+    if (asked.empty()) {
+      std::random_device random;
+      const fs::path base = fs::temp_directory_path();
+      for (int attempt = 0; attempt < 100 && dir->path_.empty(); ++attempt) {
+        fs::path candidate = base / ("railbook-simulate-" + std::to_string(random()));
+        std::error_code ec;
+        if (fs::create_directory(candidate, ec)) dir->path_ = std::move(candidate);
+      }
+      if (dir->path_.empty()) return Fail("cannot make a scratch data directory");
+      dir->scratch_ = true;
+    } else {
+      dir->path_ = fs::absolute(asked);
+      if (auto made = engine::DataDirectory::Create(dir->path_); !made) {
+        return Fail("--data-dir " + asked.string() + ": " + made.ErrorMessage());
+      }
+    }
+    dir->previousOverride_ = engine::DataDirectory::Override();
+    engine::DataDirectory::SetOverride(dir->path_);
+    return dir;
+  }
+
+  ~RunDataDirectory() {
+    if (previousOverride_) {
+      engine::DataDirectory::SetOverride(*previousOverride_);
+    } else {
+      engine::DataDirectory::ClearOverride();
+    }
+    if (scratch_) {
+      std::error_code ec;
+      fs::remove_all(path_, ec);
+    }
+  }
+
+  const fs::path& Path() const { return path_; }
+  bool IsScratch() const { return scratch_; }
+
+ private:
+  fs::path path_;
+  bool scratch_ = false;
+  std::optional<fs::path> previousOverride_;
+};
+
+// The run's preferences store (in the data directory) installed as the process-wide one
+// while it lives; the previous store comes back afterwards.
+class RunPreferences {
+ public:
+  explicit RunPreferences(std::unique_ptr<engine::Preferences> store)
+      : previous_(engine::Preferences::SetInstance(std::move(store))) {}
+  ~RunPreferences() {
+    // Ours saves into the run's data directory as it goes.
+    engine::Preferences::SetInstance(std::move(previous_));
+  }
+  RunPreferences(const RunPreferences&) = delete;
+  RunPreferences& operator=(const RunPreferences&) = delete;
+
+ private:
+  std::unique_ptr<engine::Preferences> previous_;
+};
+
+// Noticing, after a frame, that a recording began during it: the recorder's first tick
+// is in the next frame's input step.
+class RecordingWatch {
+ public:
+  bool BeganThisFrame() {
+    const game::InputUtility* input = game::InputUtility::Get();
+    const std::vector<std::uint8_t>* bytes = input ? input->RecordedBytes() : nullptr;
+    const bool recording = input && input->IsRecording();
+    const size_t size = bytes ? bytes->size() : 0;
+    const bool began = recording && bytes && (!recording_ || bytes != bytes_ || size < size_);
+    bytes_ = bytes;
+    size_ = size;
+    recording_ = recording;
+    return began;
+  }
+
+ private:
+  const std::vector<std::uint8_t>* bytes_ = nullptr;
+  size_t size_ = 0;
+  bool recording_ = false;
+};
+
+engine::Result<std::map<std::string, int, std::less<>>> ReadStartingPreferences(
+    const fs::path& file) {
+  if (file.empty()) return std::map<std::string, int, std::less<>>{};
+  auto bytes = engine::ReadFileBytes(file, engine::Preferences::kMaxFileBytes);
+  if (!bytes) return Fail("--prefs " + file.string() + ": " + bytes.ErrorMessage());
+  auto values = engine::Preferences::Parse(
+      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!values) return Fail("--prefs " + file.string() + ": " + values.ErrorMessage());
+  return values;
+}
+
+// When the file was last replaced; none when it is not there.
+std::optional<fs::file_time_type> FileStamp(const fs::path& path) {
+  std::error_code ec;
+  const auto stamp = fs::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
+int StageNumber(engine::World& world) {
+  if (game::GameModeBase::CurrentStageNo >= 0) return game::GameModeBase::CurrentStageNo;
+  const std::string& name = world.ActiveScene().Name();
+  if (name.size() < 6) return 0;
+  int value = 0;
+  for (size_t i = 0; i < 6; ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    value = value * 10 + (name[i] - '0');
+  }
+  return value;
+}
+
+engine::Status CheckOptions(const SimulationOptions& options) {
+  if (options.frames && (*options.frames < 0 || *options.frames > SimulationOptions::kMaxFrames)) {
+    return Fail("--frames " + std::to_string(*options.frames) + " is not between 0 and " +
+                std::to_string(SimulationOptions::kMaxFrames));
+  }
+  if (options.size.x <= 0 || options.size.y <= 0) return Fail("--size must be positive");
+  if (!options.script.empty() && !options.recording.empty()) {
+    return Fail("give either --script or --recording, not both");
+  }
+  if (options.recordingStart && options.recording.empty()) {
+    return Fail("--recording-start needs --recording");
+  }
+  if (options.recordingStart && *options.recordingStart < 0) {
+    return Fail("--recording-start must not be negative");
+  }
+  return engine::Done{};
+}
+
+}  // namespace
+
+engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options, EventLog& log) {
+  if (auto ok = CheckOptions(options); !ok) return Fail(ok.ErrorMessage());
+
+  std::optional<TouchScript> script;
+  if (!options.script.empty()) {
+    auto loaded = TouchScript::Load(options.script);
+    if (!loaded) return Fail(loaded.ErrorMessage());
+    script = std::move(loaded).Value();
+  }
+  std::optional<RecordingPlayback> playback;
+  bool easy = options.easy;
+  if (!options.recording.empty()) {
+    auto loaded = RecordingPlayback::Load(options.recording);
+    if (!loaded) return Fail(loaded.ErrorMessage());
+    playback = std::move(loaded).Value();
+    if (options.easy && !playback->Easy()) {
+      return Fail(options.recording.string() + ": made without easy mode, but --easy was given");
+    }
+    easy = playback->Easy();
+  }
+  auto startingPrefs = ReadStartingPreferences(options.prefs);
+  if (!startingPrefs) return Fail(startingPrefs.ErrorMessage());
+
+  // How long to run; a recording run without --frames ends after its last touch.
+  int frames = SimulationOptions::kDefaultFrames;
+  if (options.frames) {
+    frames = *options.frames;
+  } else if (script && script->Frames()) {
+    frames = *script->Frames();
+  } else if (script) {
+    frames = std::max(frames, script->LastFrame());
+  }
+  const bool untilRecordingEnds = playback && !options.frames;
+
+  auto dataDir = RunDataDirectory::Open(options.dataDir);
+  if (!dataDir) return Fail(dataDir.ErrorMessage());
+  auto store =
+      std::make_unique<engine::Preferences>((*dataDir)->Path() / engine::Preferences::kFileName);
+  if (!options.prefs.empty()) {
+    store->DeleteAll();
+    for (const auto& [key, value] : *startingPrefs) store->SetInt(key, value);
+  }
+  EventLog::Fields prefsAtStart = EventLog::Fields::object();
+  for (const std::string& key : store->Keys()) prefsAtStart[key] = store->GetInt(key);
+  RunPreferences installedPrefs(std::move(store));
+
+  game::GameModeBase::ResetStaticState();
+  game::GameModeBase::EasyMode = easy;
+
+  SimulationSummary summary;
+  {
+    engine::World world;
+    // Listening from the start, so that what goes wrong while booting is logged too.
+    SimulationTap tap(world, log);
+    EventLog::Fields start{{"scene", options.scene.empty() ? EventLog::Fields(nullptr)
+                                                           : EventLog::Fields(options.scene)},
+                           {"size", {options.size.x, options.size.y}},
+                           {"easy", easy},
+                           {"prefs", prefsAtStart}};
+    if (!untilRecordingEnds) start["frames"] = frames;
+    if (script) start["script"] = options.script.string();
+    if (playback) start["recording"] = options.recording.string();
+    if (!(*dataDir)->IsScratch()) start["data_dir"] = (*dataDir)->Path().string();
+    log.Write(0, "start", start);
+
+    if (options.prepare) options.prepare(world);
+    // Before the first frame: the rail grid measures the screen when its scene starts.
+    world.Service<engine::Screen>().SetSize(options.size.x, options.size.y);
+    BootOptions boot;
+    boot.contentDir = options.contentRoot;
+    boot.dataDir = (*dataDir)->Path();
+    boot.scene = options.scene;
+    auto booted = BootGame(world, boot);
+    if (!booted) return Fail(booted.ErrorMessage());
+
+    auto& touches = world.Service<engine::TouchDevice>();
+    std::optional<int> recordingStart = options.recordingStart;
+    RecordingWatch watch;
+
+    int f = 0;
+    for (;;) {
+      if (untilRecordingEnds) {
+        if (recordingStart && f >= *recordingStart + playback->LastFrame()) break;
+        if (!recordingStart && f >= SimulationOptions::kRecordingWait) {
+          return Fail(options.recording.string() + ": no recording began in the first " +
+                      std::to_string(SimulationOptions::kRecordingWait) +
+                      " frames to line it up with; give --recording-start");
+        }
+      } else if (f >= frames) {
+        break;
+      }
+      ++f;
+      if (script) {
+        auto scripted = script->TouchesAt(f, engine::Camera::Main());
+        if (!scripted) return Fail(options.script.string() + ": " + scripted.ErrorMessage());
+        touches.SetNextFrameTouches(std::move(scripted).Value());
+      } else if (playback) {
+        std::vector<engine::Touch> recorded;
+        if (recordingStart && f > *recordingStart)
+          recorded = playback->TouchesAt(f - *recordingStart);
+        touches.SetNextFrameTouches(std::move(recorded));
+      }
+      world.Step();
+
+      if (auto loaded = booted->LoadStatus(); !loaded) {
+        return Fail("scene '" + booted->sceneName + "': " + loaded.ErrorMessage());
+      }
+      if (watch.BeganThisFrame()) {
+        if (!summary.recordingBegan) summary.recordingBegan = f;
+        if (playback && !recordingStart) recordingStart = f;
+        log.Write(f, "record_begin", EventLog::Fields::object());
+      }
+      if (options.traceCars) log.Write(f, "cars", EventLog::Fields{{"cars", CarSnapshot(world)}});
+      if (options.afterFrame) options.afterFrame(world, f);
+    }
+    if (playback && !recordingStart) {
+      return Fail(options.recording.string() + ": not played: no recording began in the " +
+                  std::to_string(f) + " frames run; give --recording-start");
+    }
+
+    // The stage still recording keeps its recording, as leaving it would; a replay run
+    // never writes one, so it cannot replace the file it plays.
+    game::InputUtility* input = game::InputUtility::Get();
+    if (!playback && input && input->IsRecording()) {
+      const int stage = StageNumber(world);
+      const fs::path path = game::InputUtility::ReplayFilePath(stage);
+      const auto before = FileStamp(path);
+      input->EndRecord(stage);
+      // A file left by an earlier run does not count: it is replaced when written.
+      const auto after = FileStamp(path);
+      const bool written = after && after != before;
+      const bool kept = written && !(*dataDir)->IsScratch();
+      if (kept) summary.savedRecording = path;
+      EventLog::Fields saved{{"stage", stage}, {"kept", kept}};
+      if (kept) saved["path"] = path.string();
+      log.Write(f, "recording", saved);
+    }
+
+    summary.frames = f;
+    log.Write(
+        f, "final",
+        EventLog::Fields{
+            {"frames", f}, {"scene", world.ActiveScene().Name()}, {"cars", CarSnapshot(world)}});
+  }
+  return summary;
+}
+
+}  // namespace app

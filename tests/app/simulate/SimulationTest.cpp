@@ -1,0 +1,381 @@
+#include "app/simulate/Simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/commands/SimulateCommand.h"
+#include "app/simulate/EventLog.h"
+#include "app/simulate/RecordingPlayback.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/input/TouchDevice.h"
+#include "engine/io/Gzip.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/input/InputUtility.h"
+#include "game/input/ReplayFormat.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Begins the stage's recording in its creation step, as a stage's game mode does.
+class RecordOnAwake : public engine::Component {
+ public:
+  void Awake() override {
+    if (game::InputUtility* input = game::InputUtility::Get()) input->BeginRecord(false);
+  }
+  std::string TypeName() const override { return "RecordOnAwake"; }
+};
+
+// Writes a preference on its first frame, as saving progress does.
+class WriteOnStart : public engine::Component {
+ public:
+  void Start() override { engine::Preferences::Instance().SetInt("LastStage", 101); }
+  std::string TypeName() const override { return "WriteOnStart"; }
+};
+
+constexpr const char* kCamera = R"(
+  {"name": "Main Camera", "tag": "MainCamera",
+   "transform": {"position": [0, 10, 0], "rotation": [90, 0, 0]},
+   "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 5}}]})";
+
+class SimulationTest : public testing::Test {
+ protected:
+  // A content folder of its own: "Idle" (a camera) first in the build list, a stage that
+  // records (a camera and a game mode stand-in) and a broken scene outside it.
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("railbook-simtest-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir_ / "content" / "Stage");
+    Write("content/scenes.json", R"({"scenes": [{"name": "Idle", "path": "Idle.scene.json"}]})");
+    Write("content/assets.json", R"({"assets": []})");
+    Write("content/Idle.scene.json", std::string(R"({"objects": [)") + kCamera + "]}");
+    Write("content/Stage/000101_Sim.scene.json", std::string(R"({"objects": [)") + kCamera + R"(,
+            {"name": "GameMode", "components": [{"type": "RecordOnAwake"},
+                                                {"type": "WriteOnStart"}]}]})");
+    Write("content/Broken.scene.json",
+          R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A run of "Stage/000101_Sim.scene.json" on a 1000 x 500 screen (the camera shows 50
+  // pixels per world unit, the origin in the middle).
+  SimulationOptions StageOptions() {
+    SimulationOptions options;
+    options.contentRoot = dir_ / "content";
+    options.scene = "Stage/000101_Sim.scene.json";
+    options.size = {1000, 500};
+    options.prepare = [](engine::World& world) {
+      auto& registry = world.Service<engine::ComponentRegistry>();
+      registry.Register<RecordOnAwake>("RecordOnAwake");
+      registry.Register<WriteOnStart>("WriteOnStart");
+    };
+    return options;
+  }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Runs and keeps every line of the log and every frame's touches.
+  engine::Result<SimulationSummary> Run(SimulationOptions options) {
+    lines_.clear();
+    touches_.clear();
+    options.afterFrame = [this](engine::World& world, int frame) {
+      touches_[frame] = world.Service<engine::TouchDevice>().Touches();
+    };
+    EventLog log([this](std::string_view line) { lines_.push_back(nlohmann::json::parse(line)); });
+    return RunSimulation(options, log);
+  }
+
+  std::vector<nlohmann::json> OfType(const std::string& type) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& line : lines_) {
+      if (line["type"] == type) out.push_back(line);
+    }
+    return out;
+  }
+
+  engine::ScopedLogCapture quiet_;  // the shipped content's own complaints
+  fs::path dir_;
+  std::vector<nlohmann::json> lines_;
+  std::map<int, std::vector<engine::Touch>> touches_;
+};
+
+TEST_F(SimulationTest, ARecordingMadeInSimulateReplaysTheSameTouchesFrameForFrame) {
+  const fs::path script = Write("play.json", R"({"gestures": [
+      {"type": "drag", "frame": 3, "finger": 0, "from": {"world": [-2, 0, 0]},
+       "to": {"world": [3, 0, 1]}, "frames": 8, "hold": 2},
+      {"type": "tap", "frame": 6, "finger": 1, "at": {"screen": [10.25, 20.75]}},
+      {"type": "flick", "frame": 16, "finger": 3, "from": {"screen": [600, 100]},
+       "to": {"screen": [900, 120]}}]})");
+  SimulationOptions record = StageOptions();
+  record.script = script;
+  record.frames = 24;
+  record.dataDir = dir_ / "data";
+  auto recorded = Run(record);
+  ASSERT_TRUE(recorded.Ok()) << recorded.ErrorMessage();
+  ASSERT_TRUE(recorded->savedRecording.has_value());
+  EXPECT_EQ(recorded->savedRecording->filename(), "Replay000101.dat");
+  EXPECT_EQ(recorded->recordingBegan, 1);
+  const auto live = touches_;
+  ASSERT_EQ(OfType("record_begin").size(), 1u);
+  const auto saved = OfType("recording");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0]["stage"], 101);
+  EXPECT_EQ(saved[0]["kept"], true);
+
+  SimulationOptions replay = StageOptions();
+  replay.recording = *recorded->savedRecording;
+  replay.frames = 24;
+  replay.dataDir = dir_ / "replay-data";
+  auto replayed = Run(replay);
+  ASSERT_TRUE(replayed.Ok()) << replayed.ErrorMessage();
+  EXPECT_FALSE(replayed->savedRecording.has_value());  // a replay never writes one
+
+  int touched = 0;
+  for (int frame = 1; frame <= 24; ++frame) {
+    const auto& a = live.at(frame);
+    const auto& b = touches_.at(frame);
+    ASSERT_EQ(a.size(), b.size()) << "frame " << frame;
+    for (size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].fingerId, b[i].fingerId) << "frame " << frame;
+      EXPECT_EQ(a[i].phase, b[i].phase) << "frame " << frame;
+      EXPECT_EQ(a[i].position, b[i].position) << "frame " << frame;
+    }
+    touched += static_cast<int>(a.size());
+  }
+  EXPECT_EQ(touched, 11 + 2 + 4);  // the drag, the tap and the flick, every sample
+}
+
+TEST_F(SimulationTest, ARecordingCanBeLinedUpByHandWhenNothingRecords) {
+  // Recording frame 1: finger 0 lands; frame 2: it lifts. Nothing records in "Idle", so
+  // the start frame is given.
+  const std::vector<std::vector<game::ReplayData>> frames = {{{1, 0, 0, 5.0f, 6.0f}},
+                                                             {{2, 0, 3, 5.0f, 6.0f}}};
+  auto gz = engine::GzipCompress(game::EncodeRecordingRaw(false, frames));
+  ASSERT_TRUE(gz.Ok());
+  const fs::path file = dir_ / "hand.dat";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(gz->data()), static_cast<std::streamsize>(gz->size()));
+  SimulationOptions options = StageOptions();
+  options.scene = "Idle";
+  options.recording = file;
+  options.recordingStart = 3;
+  auto run = Run(options);
+  ASSERT_TRUE(run.Ok()) << run.ErrorMessage();
+  EXPECT_EQ(run->frames, 5);  // up to the recording's last touch
+  EXPECT_TRUE(touches_.at(3).empty());
+  ASSERT_EQ(touches_.at(4).size(), 1u);
+  EXPECT_EQ(touches_.at(4)[0].phase, engine::TouchPhase::Began);
+  EXPECT_EQ(touches_.at(4)[0].position, (engine::Vector2{5, 6}));
+  ASSERT_EQ(touches_.at(5).size(), 1u);
+  EXPECT_EQ(touches_.at(5)[0].phase, engine::TouchPhase::Ended);
+}
+
+TEST_F(SimulationTest, WorldPointsNeedTheSceneCameraWhichComesWithTheFirstFrame) {
+  SimulationOptions options = StageOptions();
+  options.script = Write("early.json", R"({"gestures": [
+      {"type": "tap", "frame": 1, "at": {"world": [0, 0, 0]}}]})");
+  auto early = Run(options);
+  ASSERT_FALSE(early.Ok());
+  EXPECT_NE(early.ErrorMessage().find(
+                "gestures[0].at: a world point needs a main camera, and there is none at frame 1"),
+            std::string::npos)
+      << early.ErrorMessage();
+
+  options.script = Write("late.json", R"({"gestures": [
+      {"type": "tap", "frame": 2, "at": {"world": [1, 0, -1]}}]})");
+  auto late = Run(options);
+  ASSERT_TRUE(late.Ok()) << late.ErrorMessage();
+  ASSERT_EQ(touches_.at(2).size(), 1u);
+  EXPECT_NEAR(touches_.at(2)[0].position.x, 550, 1e-3);
+  EXPECT_NEAR(touches_.at(2)[0].position.y, 200, 1e-3);
+  EXPECT_EQ(late->frames, 30);  // no "frames": the default length
+}
+
+TEST_F(SimulationTest, TheLogTellsTheSceneLoadThePreferenceWriteAndEndsWithTheFinalRecord) {
+  SimulationOptions options = StageOptions();
+  options.frames = 3;
+  options.prefs = Write("prefs.json", R"({"Agreement": 1})");
+  auto run = Run(options);
+  ASSERT_TRUE(run.Ok()) << run.ErrorMessage();
+  ASSERT_FALSE(lines_.empty());
+  EXPECT_EQ(lines_.front()["type"], "start");
+  EXPECT_EQ(lines_.front()["prefs"], (nlohmann::json{{"Agreement", 1}}));
+  const auto loads = OfType("scene_load");
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(
+      loads[0].dump(),
+      R"({"frame":1,"mode":"single","path":"Stage/000101_Sim.scene.json","scene":"000101_Sim","type":"scene_load"})");
+  const auto writes = OfType("pref");
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].dump(),
+            R"({"frame":1,"key":"LastStage","op":"set","type":"pref","value":101})");
+  EXPECT_EQ(lines_.back()["type"], "final");
+  EXPECT_EQ(lines_.back()["frames"], 3);
+  EXPECT_EQ(lines_.back()["scene"], "000101_Sim");
+  EXPECT_TRUE(lines_.back()["cars"].is_array());
+}
+
+TEST_F(SimulationTest, StartingPreferencesReplaceThoseOfTheDataDirectoryWhichKeepsTheWrites) {
+  const fs::path data = dir_ / "data";
+  fs::create_directories(data);
+  Write("data/preferences.json", "{\n  \"Old\": 5\n}\n");
+  SimulationOptions options = StageOptions();
+  options.frames = 2;
+  options.dataDir = data;
+  options.prefs = Write("prefs.json", R"({"Agreement": 1})");
+  ASSERT_TRUE(Run(options).Ok());
+  std::ifstream in(data / "preferences.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto values = engine::Preferences::Parse(text);
+  ASSERT_TRUE(values.Ok()) << values.ErrorMessage();
+  EXPECT_EQ(*values,
+            (std::map<std::string, int, std::less<>>{{"Agreement", 1}, {"LastStage", 101}}));
+}
+
+TEST_F(SimulationTest, WithoutADataDirectoryNothingOfTheRunIsKept) {
+  SimulationOptions options = StageOptions();
+  options.frames = 2;
+  auto run = Run(options);
+  ASSERT_TRUE(run.Ok()) << run.ErrorMessage();
+  EXPECT_FALSE(run->savedRecording.has_value());
+  const auto saved = OfType("recording");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0]["kept"], false);
+}
+
+struct BadRun {
+  const char* name;
+  std::function<void(SimulationOptions&, const fs::path& dir)> change;
+  const char* message;  // a part of the error
+};
+
+class SimulationErrorTest : public SimulationTest, public testing::WithParamInterface<BadRun> {};
+
+TEST_P(SimulationErrorTest, FailsWithAMessage) {
+  SimulationOptions options = StageOptions();
+  GetParam().change(options, dir_);
+  auto run = Run(options);
+  ASSERT_FALSE(run.Ok());
+  EXPECT_NE(run.ErrorMessage().find(GetParam().message), std::string::npos) << run.ErrorMessage();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimulationErrorTest,
+    testing::Values(
+        BadRun{"UnknownScene", [](auto& o, auto&) { o.scene = "Nowhere"; },
+               "no scene 'Nowhere': the build list has Idle"},
+        BadRun{"BrokenScene", [](auto& o, auto&) { o.scene = "Broken.scene.json"; },
+               "Broken.scene.json: object 'X': unknown component type 'Nope'"},
+        BadRun{"MissingScript", [](auto& o, auto& dir) { o.script = dir / "none.json"; },
+               "none.json"},
+        BadRun{"ScriptAndRecording",
+               [](auto& o, auto& dir) {
+                 o.script = dir / "a.json";
+                 o.recording = dir / "b.dat";
+               },
+               "give either --script or --recording, not both"},
+        BadRun{"NotARecording",
+               [](auto& o, auto& dir) {
+                 std::ofstream(dir / "x.dat") << "hello";
+                 o.recording = dir / "x.dat";
+               },
+               "x.dat: "},
+        BadRun{"BadPrefs",
+               [](auto& o, auto& dir) {
+                 std::ofstream(dir / "p.json") << R"({"a": "one"})";
+                 o.prefs = dir / "p.json";
+               },
+               "--prefs "},
+        BadRun{"RecordingThatNeverLinesUp",
+               [](auto& o, auto& dir) {
+                 const auto raw = game::EncodeRecordingRaw(false, {});
+                 auto gz = engine::GzipCompress(raw);
+                 std::ofstream(dir / "r.dat", std::ios::binary)
+                     .write(reinterpret_cast<const char*>(gz->data()),
+                            static_cast<std::streamsize>(gz->size()));
+                 o.recording = dir / "r.dat";
+                 o.scene.clear();  // "Idle": nothing records there
+                 o.frames = 5;
+               },
+               "not played: no recording began in the 5 frames run; give --recording-start"}),
+    [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+
+TEST_F(SimulationTest, TheVerbExitsWithOneAndAOneLineMessageOnABadScript) {
+  const fs::path script = Write("bad.json", R"({"gestures": [{"type": "tap", "frame": 1,
+      "at": {"screen": [1, 1]}}, {"type": "drag", "frame": 2, "from": {"screen": [1]},
+      "to": {"screen": [2, 2]}}]})");
+  SimulateArguments arguments;
+  arguments.script = script.string();
+  arguments.frames = "3";
+  arguments.log = (dir_ / "log.jsonl").string();
+  testing::internal::CaptureStderr();
+  const int code = RunSimulateCommand(arguments);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find("railbook simulate: " + script.string() +
+                     ": gestures[1].from: expected {\"screen\":[x,y]} or {\"world\":[x,y,z]}\n"),
+            std::string::npos)
+      << err;
+}
+
+TEST_F(SimulationTest, TheVerbRefusesBadArguments) {
+  struct Case {
+    SimulateArguments arguments;
+    std::vector<std::string> extras;
+    const char* message;
+  };
+  std::vector<Case> cases(4);
+  cases[0].arguments.frames = "ten";
+  cases[0].message = "--frames 'ten': expected a whole number";
+  cases[1].arguments.size = "0x10";
+  cases[1].message = "--size: ";
+  cases[2].arguments.recordingStart = "-1";
+  cases[2].message = "--recording-start '-1'";
+  cases[3].extras = {"--fast"};
+  cases[3].message = "unknown argument '--fast'";
+  for (const Case& c : cases) {
+    auto options = ReadSimulateArguments(c.arguments, c.extras);
+    ASSERT_FALSE(options.Ok()) << c.message;
+    EXPECT_NE(options.ErrorMessage().find(c.message), std::string::npos) << options.ErrorMessage();
+  }
+}
+
+TEST_F(SimulationTest, TheVerbRunsTheFirstSceneOfTheShippedBuildList) {
+  SimulateArguments arguments;
+  arguments.frames = "2";
+  arguments.log = (dir_ / "log.jsonl").string();
+  testing::internal::CaptureStdout();
+  const int code = RunSimulateCommand(arguments);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("simulated 2 frames"), std::string::npos) << out;
+  std::ifstream in(dir_ / "log.jsonl");
+  std::string line;
+  std::string last;
+  int count = 0;
+  while (std::getline(in, line)) {
+    last = line;
+    ++count;
+  }
+  EXPECT_GE(count, 3);
+  EXPECT_EQ(nlohmann::json::parse(last)["type"], "final");
+}
+
+}  // namespace
+}  // namespace app
