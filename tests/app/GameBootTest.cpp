@@ -70,12 +70,10 @@ TEST_F(GameBootTest, StartsOnTheFirstSceneOfTheBuildListWithTheServicesInOrder) 
   EXPECT_TRUE(booted->LoadStatus()) << booted->LoadStatus().ErrorMessage();
   EXPECT_EQ(world_.ActiveScene().Name(), "boot");
 
-  // The services survive scene changes and were made in the game's start-up order.
+  // The services survive scene changes and were made in the game's start-up order (the
+  // shared sound player arrives under the effect manager).
   std::vector<std::string> persistent;
-  world_.ForEachObject(true, [&](engine::GameObject& go) {
-    if (&go.GetScene() == &world_.PersistentScene()) persistent.push_back(go.Name());
-    return true;
-  });
+  for (engine::GameObject* go : world_.PersistentScene().RootObjects()) persistent.push_back(go->Name());
   EXPECT_EQ(persistent,
             (std::vector<std::string>{"ResourceLoader", "InputUtility", "EffectManager"}));
   EXPECT_NE(game::ResourceLoader::Get(), nullptr);
