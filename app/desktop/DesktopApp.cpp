@@ -1,5 +1,8 @@
 #include "app/desktop/DesktopApp.h"
 
+#include "app/audio/SdlMixerBackend.h"
+#include "engine/audio/AudioSystem.h"
+
 #include <SDL.h>
 
 #include <cstdlib>
@@ -275,6 +278,14 @@ int RunWindow(const WindowOptions& options) {
     std::cout << NoDisplayMessage("the video driver is '" + std::string(driver) + "'") << "\n";
     return 0;
   }
+
+  // Sound through SDL_mixer when a device opens; otherwise the game stays silent. The
+  // backend closes before SDL does.
+  world.Service<engine::AudioSystem>().SetBackend(CreateSdlMixerBackend());
+  struct HeadlessAtEnd {
+    engine::World& world;
+    ~HeadlessAtEnd() { world.Service<engine::AudioSystem>().SetBackend(nullptr); }
+  } audioAtEnd{world};
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
