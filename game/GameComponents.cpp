@@ -6,6 +6,8 @@
 #include "game/audio/PlaySeButton.h"
 #include "game/audio/PlayVoice.h"
 #include "game/audio/SoundPlayer.h"
+#include "game/flow/GameModePuzzle.h"
+#include "game/interaction/PlayerController.h"
 #include "game/rail/RailComponents.h"
 #include "game/trains/TrainComponents.h"
 
@@ -17,6 +19,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<PlayVoice>("PlayVoice");
   registry.Register<PlaySeButton>("PlaySeButton");
   registry.Register<AnimationEvent>("AnimationEvent");
+  registry.Register<GameModePuzzle>("GameModePuzzle");
+  registry.Register<PlayerController>("PlayerController");
   RegisterRailComponents(registry);
   RegisterTrainComponents(registry);
 }
