@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/render/DrawListQueries.h"
+
 #include <string>
 #include <vector>
 
@@ -64,13 +66,7 @@ class CarDrawerTest : public ::testing::Test {
     return list_;
   }
 
-  std::vector<const DrawItem*> ItemsOn(DrawLayer layer) const {
-    std::vector<const DrawItem*> items;
-    for (const DrawItem& item : list_.Items()) {
-      if (item.layer == static_cast<int>(layer)) items.push_back(&item);
-    }
-    return items;
-  }
+  std::vector<const DrawItem*> ItemsOn(DrawLayer layer) const { return test::ItemsOn(list_, layer); }
 
   // The body is the car's one item with a top face in the body colour.
   const DrawItem* Body(engine::Color32 color) const {

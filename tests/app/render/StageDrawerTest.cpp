@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/render/DrawListQueries.h"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -148,13 +150,7 @@ class StageDrawerTest : public ::testing::Test {
     return list_;
   }
 
-  std::vector<const DrawItem*> ItemsOn(DrawLayer layer) const {
-    std::vector<const DrawItem*> items;
-    for (const DrawItem& item : list_.Items()) {
-      if (item.layer == static_cast<int>(layer)) items.push_back(&item);
-    }
-    return items;
-  }
+  std::vector<const DrawItem*> ItemsOn(DrawLayer layer) const { return test::ItemsOn(list_, layer); }
 
   // The rail colour drawn for each cell: cells are drawn in the tile map's cell order.
   std::map<std::pair<int, int>, engine::Color32> RailColours() {
