@@ -10,6 +10,11 @@
 #include "game/interaction/PlayerController.h"
 #include "game/rail/RailComponents.h"
 #include "game/trains/TrainComponents.h"
+#include "game/ui/ButtonTextScaler.h"
+#include "game/ui/CanvasPrepare.h"
+#include "game/ui/ChildLockWindow.h"
+#include "game/ui/EasyWindow.h"
+#include "game/ui/SafeAreaAdjuster.h"
 
 namespace game {
 
@@ -21,6 +26,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<AnimationEvent>("AnimationEvent");
   registry.Register<GameModePuzzle>("GameModePuzzle");
   registry.Register<PlayerController>("PlayerController");
+  registry.Register<CanvasPrepare>("CanvasPrepare");
+  registry.Register<EasyWindow>("EasyWindow");
+  registry.Register<ButtonTextScaler>("ButtonTextScaler");
+  registry.Register<ChildLockWindow>("ChildLockWindow");
+  registry.Register<SafeAreaAdjuster>("SafeAreaAdjuster");
   RegisterRailComponents(registry);
   RegisterTrainComponents(registry);
 }
