@@ -9,6 +9,7 @@
 #include "game/flow/GameModePuzzle.h"
 #include "game/interaction/PlayerController.h"
 #include "game/rail/RailComponents.h"
+#include "game/scenery/SceneryComponents.h"
 #include "game/trains/TrainComponents.h"
 #include "game/ui/ButtonTextScaler.h"
 #include "game/ui/CanvasPrepare.h"
@@ -32,6 +33,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ChildLockWindow>("ChildLockWindow");
   registry.Register<SafeAreaAdjuster>("SafeAreaAdjuster");
   RegisterRailComponents(registry);
+  RegisterSceneryComponents(registry);
   RegisterTrainComponents(registry);
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "app/desktop/FingerSlots.h"
@@ -18,6 +19,7 @@
 #include "app/render/SdlHandles.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Keyboard.h"
 #include "engine/input/TouchDevice.h"
 #include "engine/platform/Screen.h"
 
@@ -29,6 +31,23 @@ constexpr int kSupersample = 2;  // window frames are drawn twice as large and f
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
+}
+
+// The keys the game reads, by their place on the keyboard (A and D wherever the layout
+// puts those letters).
+std::optional<engine::KeyCode> GameKey(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_LEFT:
+      return engine::KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT:
+      return engine::KeyCode::RightArrow;
+    case SDL_SCANCODE_A:
+      return engine::KeyCode::A;
+    case SDL_SCANCODE_D:
+      return engine::KeyCode::D;
+    default:
+      return std::nullopt;
+  }
 }
 
 double Now() {
@@ -112,6 +131,7 @@ class DesktopSession {
 
   void PollEvents() {
     engine::TouchDevice& touches = world_.Service<engine::TouchDevice>();
+    engine::Keyboard& keys = world_.Service<engine::Keyboard>();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       switch (event.type) {
@@ -121,11 +141,16 @@ class DesktopSession {
         case SDL_KEYDOWN:
           if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
           if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) ToggleFullscreen();
+          if (auto key = GameKey(event.key.keysym.scancode)) keys.SetKey(*key, true);
+          break;
+        case SDL_KEYUP:
+          if (auto key = GameKey(event.key.keysym.scancode)) keys.SetKey(*key, false);
           break;
         case SDL_WINDOWEVENT:
           // A lost window drops its fingers: a drag must not stay stuck on.
           if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             for (int finger : slots_.ReleaseAll()) touches.Release(finger);
+            keys.ReleaseAll();
           }
           break;
         case SDL_MOUSEBUTTONDOWN:

@@ -47,16 +47,29 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+  // The whole subtree takes its new state first, so an OnEnable already finds its
+  // children active; then the callbacks run parent first. Both steps tolerate callbacks
+  // that toggle objects again (they skip components already told).
+  std::vector<Ref<GameObject>> changed;
+  MarkActiveInHierarchy(parentActive, changed);
+  for (const Ref<GameObject>& ref : changed) {
+    GameObject* object = ref.Get();
+    if (object == nullptr) continue;
+    if (object->activeInHierarchy_) {
+      object->EnterActive();
+    } else {
+      object->LeaveActive();
+    }
+  }
+}
+
+void GameObject::MarkActiveInHierarchy(bool parentActive, std::vector<Ref<GameObject>>& changed) {
   const bool now = parentActive && activeSelf_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  if (now) {
-    EnterActive();
-  } else {
-    LeaveActive();
-  }
+  changed.emplace_back(this);
   for (int i = 0; i < transform_->ChildCount(); ++i) {
-    transform_->GetChild(i).GetGameObject().UpdateActiveInHierarchy(now);
+    transform_->GetChild(i).GetGameObject().MarkActiveInHierarchy(now, changed);
   }
 }
 
@@ -70,7 +83,6 @@ void GameObject::EnterActive() {
     } else if (c.enabled_ && !c.enableNotified_) {
       c.enableNotified_ = true;
       c.RefreshRunnable();
-    c.RefreshRunnable();
       c.OnEnable();
       if (!c.started_) world_->QueueStart(c);
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 
@@ -112,6 +113,7 @@ class GameObject : public Object {
   GameObject(World& world, Scene& scene, std::string name);
 
   void UpdateActiveInHierarchy(bool parentActive);
+  void MarkActiveInHierarchy(bool parentActive, std::vector<Ref<GameObject>>& changed);
   void EnterActive();
   void LeaveActive();
 

@@ -118,6 +118,60 @@ TEST(ObjectTest, ComponentQueriesInChildrenAndParents) {
   EXPECT_EQ(&root.GetOrAddComponent<OtherMarker>(), root.GetComponent<OtherMarker>());
 }
 
+// Shown again, a parent's OnEnable already sees its children active.
+class ChildProbe : public Component {
+ public:
+  int foundOnEnable = -1;
+  void OnEnable() override {
+    const Marker* child = GetGameObject().GetComponentInChildren<Marker>();
+    foundOnEnable = child ? child->value : 0;
+  }
+};
+
+TEST(ObjectTest, ActivationMarksTheSubtreeBeforeRunningEnables) {
+  World world;
+  auto& root = world.CreateGameObject("root");
+  auto& child = world.CreateGameObject("child");
+  child.GetTransform().SetParent(&root.GetTransform());
+  child.AddComponent<Marker>().value = 3;
+  auto& probe = root.AddComponent<ChildProbe>();
+  root.SetActive(false);
+  probe.foundOnEnable = -1;
+  root.SetActive(true);
+  EXPECT_EQ(probe.foundOnEnable, 3);
+}
+
+// An enable that hides a child again leaves it hidden and told so only once.
+class HideChildOnEnable : public Component {
+ public:
+  GameObject* child = nullptr;
+  void OnEnable() override { child->SetActive(false); }
+};
+
+class EnableCounter : public Component {
+ public:
+  int enables = 0;
+  int disables = 0;
+  void OnEnable() override { ++enables; }
+  void OnDisable() override { ++disables; }
+};
+
+TEST(ObjectTest, AnEnableMayDeactivateAChildOfTheSameActivation) {
+  World world;
+  auto& root = world.CreateGameObject("root");
+  root.SetActive(false);
+  auto& child = world.CreateGameObject("child");
+  child.GetTransform().SetParent(&root.GetTransform());
+  auto& counter = child.AddComponent<EnableCounter>();
+  root.AddComponent<HideChildOnEnable>().child = &child;
+  root.SetActive(true);
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_EQ(counter.enables, 0);
+  child.SetActive(true);
+  EXPECT_EQ(counter.enables, 1);
+  EXPECT_EQ(counter.disables, 0);
+}
+
 TEST(ObjectTest, SetParentKeepsWorldPlacementByDefault) {
   World world;
   auto& parent = world.CreateGameObject("p");
