@@ -10,6 +10,7 @@
 #include "game/interaction/PlayerController.h"
 #include "game/rail/RailComponents.h"
 #include "game/scenery/SceneryComponents.h"
+#include "game/stage/StageComponents.h"
 #include "game/trains/TrainComponents.h"
 #include "game/ui/ButtonTextScaler.h"
 #include "game/ui/CanvasPrepare.h"
@@ -33,6 +34,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ChildLockWindow>("ChildLockWindow");
   registry.Register<SafeAreaAdjuster>("SafeAreaAdjuster");
   RegisterRailComponents(registry);
+  RegisterStageComponents(registry);
   RegisterSceneryComponents(registry);
   RegisterTrainComponents(registry);
 }

@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/springbone/SpringBoneSet.h"
 #include "engine/sprite/SpriteRenderer.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/ui/Button.h"
@@ -40,6 +41,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Animator>("Animator");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<ParticleSystem>("ParticleSystem");
+  registry.Register<SpringBoneSet>("SpringBoneSet");
   registry.Register<SpriteRenderer>("SpriteRenderer");
 
   registry.Register<RectTransform>("RectTransform");
