@@ -26,13 +26,15 @@ engine::Status TakeScreenshot(const ScreenshotRequest& request) {
   world.Service<engine::Screen>().SetSize(request.size.x, request.size.y);
   auto booted = BootGame(world, request.boot);
   if (!booted) return engine::Fail(booted.ErrorMessage());
+  // Before the first frame, so texts measure with the font they are drawn with.
+  std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
+  renderer->InstallFonts(world);
+  renderer->SetShowLabel(booted->demo);
   for (int i = 0; i < request.frame; ++i) {
     world.Step();
     if (auto loaded = booted->LoadStatus(); !loaded) return loaded;
   }
 
-  std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
-  renderer->SetShowLabel(booted->demo);
   auto image =
       RenderOffscreen(world, *renderer, request.size.x, request.size.y, request.supersample);
   if (!image) return engine::Fail(image.ErrorMessage());

@@ -74,6 +74,7 @@ class DesktopSession {
                       ? std::min(info.max_texture_width, info.max_texture_height)
                       : 4096;
     frames_->SetTouches(&world_.Service<engine::TouchDevice>());
+    frames_->InstallFonts(world_);
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
       world_.Service<engine::Screen>().SetDisplaySize(mode.w, mode.h);

@@ -97,7 +97,7 @@ void DrawLabel(DrawList& list, float pixelScale, FontAtlas& font, float screenHe
   TextStyle style;
   style.pixelSize = 34.0f;
   style.color = kTextColor;
-  const TextLayoutResult size = text.Measure(DebugSceneDrawer::kLabel, style);
+  const engine::TextLayout size = text.Measure(DebugSceneDrawer::kLabel, style);
   const engine::Vector2 padding{24.0f, 12.0f};
   const engine::Vector2 topLeft{28.0f + padding.x, screenHeight - 24.0f - padding.y};
   const engine::Rect panel{topLeft.x - padding.x, topLeft.y - size.size.y - padding.y,

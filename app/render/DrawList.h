@@ -29,6 +29,7 @@ enum class DrawLayer : int {
   World = 30,        // cars, scenery, effects (sorted by depth)
   Overlay = 40,      // world-space markers that must stay on top
   Ui = 50,           // canvases, in the order they are added
+  UiEffect = 55,     // hearts on canvases, tap ripples, replayed fingers: over the windows
   Fade = 60,         // the full-screen fade
 };
 

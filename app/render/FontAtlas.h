@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/render/DrawList.h"
-#include "app/render/FontMetrics.h"
 #include "app/render/TextureImage.h"
 #include "engine/core/Result.h"
 #include "engine/math/Rect.h"
@@ -15,11 +14,19 @@
 
 namespace app {
 
+// Vertical metrics at one pixel size, y up from the baseline.
+struct FontVerticalMetrics {
+  float ascent = 0.0f;   // above the baseline, positive
+  float descent = 0.0f;  // below the baseline, negative
+  float lineGap = 0.0f;
+  float LineHeight() const { return ascent - descent + lineGap; }
+};
+
 // A TrueType font and the atlas its glyphs are baked into as text needs them. Glyphs are
 // baked per whole pixel size; the atlas is white with the coverage in alpha, so quads
 // take their colour from the vertex colour. When a bake does not fit, the atlas grows
 // taller, keeping every baked glyph where it is.
-class FontAtlas final : public FontMetrics {
+class FontAtlas final {
  public:
   struct BakedGlyph {
     engine::Rect texels;  // in the atlas, y down; empty for blank glyphs
@@ -36,7 +43,7 @@ class FontAtlas final : public FontMetrics {
                                                              TextureId texture);
   static engine::Result<std::unique_ptr<FontAtlas>> FromBytes(std::vector<unsigned char> bytes,
                                                               std::string name, TextureId texture);
-  ~FontAtlas() override;
+  ~FontAtlas();
   FontAtlas(const FontAtlas&) = delete;
   FontAtlas& operator=(const FontAtlas&) = delete;
 
@@ -50,12 +57,17 @@ class FontAtlas final : public FontMetrics {
   const BakedGlyph* Bake(char32_t codePoint, float pixelSize);
   static float BakeSize(float pixelSize);
 
-  // FontMetrics
-  FontVerticalMetrics VerticalMetrics(float pixelSize) const override;
-  bool HasGlyph(char32_t codePoint) const override;
-  float Advance(char32_t codePoint, float pixelSize) const override;
-  float Kerning(char32_t left, char32_t right, float pixelSize) const override;
-  engine::Rect InkBounds(char32_t codePoint, float pixelSize) const override;
+  // Measures at any pixel size (the em square's height in pixels); the UI measures
+  // through these (AtlasFontMetrics), so layout and drawing agree.
+  FontVerticalMetrics VerticalMetrics(float pixelSize) const;
+  // Whether the font has an outline for the code point (others draw as its missing mark).
+  bool HasGlyph(char32_t codePoint) const;
+  // Pen advance after the code point.
+  float Advance(char32_t codePoint, float pixelSize) const;
+  // Extra advance between a pair (usually negative or zero).
+  float Kerning(char32_t left, char32_t right, float pixelSize) const;
+  // The inked rectangle relative to the pen on the baseline, y up; empty for blanks.
+  engine::Rect InkBounds(char32_t codePoint, float pixelSize) const;
 
  private:
   struct Impl;

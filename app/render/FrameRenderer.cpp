@@ -1,12 +1,15 @@
 #include "app/render/FrameRenderer.h"
 
+#include "app/render/AtlasFontMetrics.h"
 #include "app/render/FontLocator.h"
+#include "app/render/UiSystemParts.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
+#include "engine/ui/UiFonts.h"
 
 namespace app {
 
-FrameRenderer::FrameRenderer(std::unique_ptr<FontAtlas> font) : font_(std::move(font)) {}
+FrameRenderer::FrameRenderer(std::shared_ptr<FontAtlas> font) : font_(std::move(font)) {}
 
 std::unique_ptr<FrameRenderer> FrameRenderer::WithSystemFont() {
   auto path = FindJapaneseFont();
@@ -19,13 +22,20 @@ std::unique_ptr<FrameRenderer> FrameRenderer::WithSystemFont() {
     engine::Log::Warning(font.ErrorMessage() + "; text is not drawn");
     return std::make_unique<FrameRenderer>(nullptr);
   }
-  return std::make_unique<FrameRenderer>(std::move(*font));
+  return std::make_unique<FrameRenderer>(std::shared_ptr<FontAtlas>(std::move(*font)));
+}
+
+void FrameRenderer::InstallFonts(engine::World& world) const {
+  if (!font_) return;
+  world.Service<engine::UiFonts>().SetDefault(std::make_shared<AtlasFontMetrics>(font_));
 }
 
 const DrawList& FrameRenderer::Build(engine::World& world, int width, int height,
                                      float pixelScale) {
   list_.Reset(width, height);
-  debug_.Draw(world, list_, pixelScale, font_.get(), touches_);
+  // The game's UI layer answers touches with its own ripples; plain scenes get the marks.
+  const bool ripples = UiSystemParts::Find(world).layer != nullptr;
+  debug_.Draw(world, list_, pixelScale, font_.get(), ripples ? nullptr : touches_);
   if (const engine::Camera* camera = engine::Camera::Main()) {
     const CameraView view = CameraView::From(*camera, pixelScale);
     Renderer3D renderer(view, list_);
@@ -33,6 +43,8 @@ const DrawList& FrameRenderer::Build(engine::World& world, int width, int height
     stage_.Draw(world, renderer);
     cars_.Draw(world, renderer);
   }
+  effects_.Draw(world, list_, pixelScale);
+  ui_.Draw(world, list_, pixelScale, font_.get(), &textures_);
   list_.Sort();
   return list_;
 }
@@ -44,6 +56,9 @@ engine::Status FrameRenderer::Render(engine::World& world, SdlBackend& backend, 
     if (auto uploaded = backend.SetTexture(kFontTexture, font_->Image()); !uploaded) {
       return uploaded;
     }
+  }
+  for (const TextureLibrary::Loaded& picture : textures_.Images()) {
+    if (auto uploaded = backend.SetTexture(picture.id, picture.image); !uploaded) return uploaded;
   }
   backend.Clear(engine::Color::White());
   return backend.Draw(list);

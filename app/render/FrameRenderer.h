@@ -5,9 +5,12 @@
 #include "app/render/CarDrawer.h"
 #include "app/render/DebugSceneDrawer.h"
 #include "app/render/DrawList.h"
+#include "app/render/EffectDrawer.h"
 #include "app/render/FontAtlas.h"
 #include "app/render/SdlBackend.h"
 #include "app/render/StageDrawer.h"
+#include "app/render/TextureLibrary.h"
+#include "app/render/UiDrawer.h"
 #include "engine/core/Result.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
@@ -15,20 +18,26 @@
 namespace app {
 
 // One frame of a world, from scene to pixels: the drawers fill the draw list (sky, ground
-// and plain boxes; the rail stage; the cars), it is sorted back to front, the atlases are
-// brought up to date and the backend draws it. Drawing reads the world, never changes it.
-// Output pixels are the game's screen pixels times pixelScale (2 when supersampling).
+// and plain boxes; the rail stage; the cars; the effects; the canvases and the fade), it
+// is sorted back to front, the atlases are brought up to date and the backend draws it.
+// Drawing reads the world, never changes it. Output pixels are the game's screen pixels
+// times pixelScale (2 when supersampling).
 class FrameRenderer {
  public:
   static constexpr TextureId kFontTexture = 1;
 
   // A null font draws no text.
-  explicit FrameRenderer(std::unique_ptr<FontAtlas> font);
+  explicit FrameRenderer(std::shared_ptr<FontAtlas> font);
   // The system's Japanese font; without one, text is left out and the log says why.
   static std::unique_ptr<FrameRenderer> WithSystemFont();
 
   FontAtlas* Font() { return font_.get(); }
-  // The desktop shows its touches; headless frames have none.
+  // Makes the world's texts measure with this renderer's font (the default UI font), so
+  // the UI lays text out as it is drawn. Programs call it before the first frame; without
+  // a font the world keeps its fixed stand-in.
+  void InstallFonts(engine::World& world) const;
+  // The desktop shows its touches (unless the game's UI layer shows ripples for them);
+  // headless frames have none.
   void SetTouches(const engine::TouchDevice* touches) { touches_ = touches; }
   // The font check line of the demo; off for the game's scenes.
   void SetShowLabel(bool show) { debug_.showLabel = show; }
@@ -38,11 +47,14 @@ class FrameRenderer {
                         float pixelScale);
 
  private:
-  std::unique_ptr<FontAtlas> font_;
+  std::shared_ptr<FontAtlas> font_;
   const engine::TouchDevice* touches_ = nullptr;
   DebugSceneDrawer debug_;
   StageDrawer stage_;
   CarDrawer cars_;
+  EffectDrawer effects_;
+  UiDrawer ui_;
+  TextureLibrary textures_;
   DrawList list_;
 };
 

@@ -1,66 +1,105 @@
 #include "app/render/TextDrawer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
+#include <memory>
+
+#include "app/render/AtlasFontMetrics.h"
+#include "engine/ui/RichTextParser.h"
+#include "engine/ui/Utf8.h"
 
 namespace app {
 namespace {
 
-TextLayoutOptions OptionsFor(const TextStyle& style, float scale) {
-  TextLayoutOptions options;
-  options.pixelSize = style.pixelSize * scale;
-  options.maxWidth = style.maxWidth * scale;
-  options.align = style.align;
-  options.lineSpacing = style.lineSpacing;
-  return options;
+engine::TextAnchor AnchorFor(TextAlign align) {
+  switch (align) {
+    case TextAlign::Center:
+      return engine::TextAnchor::UpperCenter;
+    case TextAlign::Right:
+      return engine::TextAnchor::UpperRight;
+    case TextAlign::Left:
+      break;
+  }
+  return engine::TextAnchor::UpperLeft;
 }
 
-// Back to screen pixels for the caller.
-void Unscale(TextLayoutResult& layout, float scale) {
-  if (scale == 1.0f) return;
-  for (LaidOutGlyph& g : layout.glyphs) {
-    g.pen = g.pen / scale;
-    g.advance /= scale;
-  }
-  for (float& w : layout.lineWidths) w /= scale;
-  layout.metrics = {layout.metrics.ascent / scale, layout.metrics.descent / scale,
-                    layout.metrics.lineGap / scale};
-  layout.lineHeight /= scale;
-  layout.size = layout.size / scale;
+// Big text is baked in steps of 4 pixels: a text that grows or shrinks in a tween would
+// otherwise bake every size it passes through and fill the atlas.
+float BakeRequest(float pixelSize) {
+  return pixelSize <= 40.0f ? pixelSize : std::round(pixelSize / 4.0f) * 4.0f;
 }
 
 }  // namespace
 
-TextLayoutResult TextDrawer::Measure(std::string_view utf8, const TextStyle& style) const {
-  TextLayoutResult layout = LayoutText(atlas_, utf8, OptionsFor(style, scale_));
-  Unscale(layout, scale_);
+engine::TextLayout TextDrawer::LayOut(std::string_view utf8, const TextStyle& style,
+                                      engine::Vector2 topLeft) const {
+  // Borrowed for this call only: the aliasing pointer owns nothing.
+  const AtlasFontMetrics font(std::shared_ptr<const FontAtlas>(std::shared_ptr<void>(), &atlas_));
+  const auto characters = engine::ParseRichText(engine::DecodeUtf8(utf8), style.pixelSize, false);
+  engine::TextLayoutSettings settings;
+  settings.alignment = AnchorFor(style.align);
+  settings.lineSpacing = style.lineSpacing;
+  settings.color = style.color;
+  settings.rect = {topLeft.x, topLeft.y, style.maxWidth, 0.0f};
+  if (style.maxWidth <= 0.0f) {
+    settings.horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    // Unwrapped lines align within the widest one.
+    if (style.align != TextAlign::Left) {
+      settings.rect.width = engine::LayoutText(characters, font, settings).size.x;
+    }
+  }
+  return engine::LayoutText(characters, font, settings);
+}
+
+engine::TextLayout TextDrawer::Measure(std::string_view utf8, const TextStyle& style) const {
+  return LayOut(utf8, style, {0.0f, 0.0f});
+}
+
+engine::TextLayout TextDrawer::Draw(DrawList& list, std::string_view utf8, engine::Vector2 topLeft,
+                                    const TextStyle& style, int layer, float depth) {
+  engine::TextLayout layout = LayOut(utf8, style, topLeft);
+  const UiProjection screen{{0.0f, 0.0f}, {scale_, 0.0f}, {0.0f, scale_}};
+  DrawCharacters(list, layout.characters, screen, engine::Color::White(), layer, depth);
   return layout;
 }
 
-TextLayoutResult TextDrawer::Draw(DrawList& list, std::string_view utf8, engine::Vector2 topLeft,
-                                  const TextStyle& style, int layer, float depth) {
-  const TextLayoutOptions options = OptionsFor(style, scale_);
-  TextLayoutResult layout = LayoutText(atlas_, utf8, options);
-  const engine::Color32 color = style.color.ToRgba8();
-  const engine::Vector2 origin = topLeft * scale_;
+void TextDrawer::DrawCharacters(DrawList& list,
+                                const std::vector<engine::TextCharacterInfo>& characters,
+                                const UiProjection& projection, engine::Color tint, int layer,
+                                float depth) {
+  const float sx = projection.ScaleX();
+  const float sy = projection.ScaleY();
+  if (sx <= 0.0f || sy <= 0.0f) return;
   std::vector<GlyphQuad> quads;
-  quads.reserve(layout.glyphs.size());
-  for (const LaidOutGlyph& g : layout.glyphs) {
-    const FontAtlas::BakedGlyph* baked = atlas_.Bake(g.codePoint, options.pixelSize);
+  quads.reserve(characters.size());
+  for (const engine::TextCharacterInfo& c : characters) {
+    if (!c.isVisible) continue;
+    const engine::Color color = c.color * tint;
+    if (color.a <= 0.5f / 255.0f) continue;
+    const float pixelSize = c.fontSize * sy;
+    if (pixelSize < 1.0f) continue;
+    const FontAtlas::BakedGlyph* baked = atlas_.Bake(c.character, BakeRequest(pixelSize));
     if (!baked || baked->texels.width <= 0.0f) continue;
-    const float k = options.pixelSize / baked->bakedSize;
+    const float k = pixelSize / baked->bakedSize;
+    const float kx = k * sx / sy;
     // Whole-pixel pens keep glyphs baked at the drawn size crisp.
-    const float penX = std::round(origin.x + g.pen.x);
-    const float baseline = std::round(origin.y + g.pen.y);
-    const float left = penX + baked->offset.x * k;
+    const engine::Vector2 pen = projection.Map(c.origin);
+    const float penX = std::round(pen.x);
+    const float baseline = std::round(pen.y);
+    const float left = penX + baked->offset.x * kx;
     const float top = baseline + baked->offset.y * k;
+    const float width = baked->texels.width * kx;
     const float height = baked->texels.height * k;
-    quads.push_back(
-        GlyphQuad{{left, top - height, baked->texels.width * k, height}, baked->texels, color});
+    const GlyphQuad quad{{left, top - height, width, height}, baked->texels, color.ToRgba8()};
+    quads.push_back(quad);
+    if (c.bold) {
+      // Bold is the same glyph again, a little to the right.
+      GlyphQuad thick = quad;
+      thick.screen.x += std::max(1.0f, pixelSize / 28.0f);
+      quads.push_back(thick);
+    }
   }
   list.AddGlyphs(quads, atlas_.Texture(), layer, depth);
-  Unscale(layout, scale_);
-  return layout;
 }
 
 }  // namespace app

@@ -66,7 +66,9 @@ class CarDrawerTest : public ::testing::Test {
     return list_;
   }
 
-  std::vector<const DrawItem*> ItemsOn(DrawLayer layer) const { return test::ItemsOn(list_, layer); }
+  std::vector<const DrawItem*> ItemsOn(DrawLayer layer) const {
+    return test::ItemsOn(list_, layer);
+  }
 
   // The body is the car's one item with a top face in the body colour.
   const DrawItem* Body(engine::Color32 color) const {

@@ -150,7 +150,9 @@ class StageDrawerTest : public ::testing::Test {
     return list_;
   }
 
-  std::vector<const DrawItem*> ItemsOn(DrawLayer layer) const { return test::ItemsOn(list_, layer); }
+  std::vector<const DrawItem*> ItemsOn(DrawLayer layer) const {
+    return test::ItemsOn(list_, layer);
+  }
 
   // The rail colour drawn for each cell: cells are drawn in the tile map's cell order.
   std::map<std::pair<int, int>, engine::Color32> RailColours() {
