@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/BenchCommand.h"
 #include "app/commands/ReplayCommand.h"
 #include "app/commands/ScreenshotCommand.h"
 #include "app/commands/SimulateCommand.h"
@@ -85,11 +86,23 @@ int main(int argc, char** argv) {
   auto* exportCmd = replay->add_subcommand("export", "every sample as JSON");
   exportCmd->add_option("file", replayFile, "recording (.dat)")->required();
 
+  // railbook bench: app/commands/BenchCommand.h, README "How to profile"
+  app::BenchArguments benchArgs;
+  auto* bench = app.add_subcommand(
+      "bench", "time the puzzle stages headless: logic and drawing per frame against the budget");
+  bench->allow_extras();  // refused by RunBenchCommand with exit code 1
+  bench->add_option("--frames", benchArgs.frames, "timed frames per stage (default 300)");
+  bench->add_option("--size", benchArgs.size, "screen size WxH (default 1280x720)");
+  bench->add_option("--scene", benchArgs.scenes,
+                    "a scene to time instead of the build list's puzzle stages (repeatable)");
+  bench->add_option("--content-dir", benchArgs.contentDir, "content folder (default: the build's)");
+
   CLI11_PARSE(app, argc, argv);
 
   if (*info) return app::RunReplayCommand("info", replayFile);
   if (*exportCmd) return app::RunReplayCommand("export", replayFile);
   if (*simulate) return app::RunSimulateCommand(sim, simulate->remaining());
+  if (*bench) return app::RunBenchCommand(benchArgs, bench->remaining());
   if (*screenshot) {
     if (!ReadSize(shotSize, shot.size)) return 1;
     if (shotArgs.size() == 2) {

@@ -163,6 +163,9 @@ engine::Status CheckOptions(const SimulationOptions& options) {
   if (options.recordingStart && options.recording.empty()) {
     return Fail("--recording-start needs --recording");
   }
+  if (options.touchSource && (!options.script.empty() || !options.recording.empty())) {
+    return Fail("touches come from a script, a recording or a source, only one of them");
+  }
   if (options.recordingStart && *options.recordingStart < 0) {
     return Fail("--recording-start must not be negative");
   }
@@ -224,7 +227,8 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
   {
     engine::World world;
     // Listening from the start, so that what goes wrong while booting is logged too.
-    SimulationTap tap(world, log);
+    std::optional<SimulationTap> tap;
+    if (options.listen) tap.emplace(world, log);
     EventLog::Fields start{{"scene", options.scene.empty() ? EventLog::Fields(nullptr)
                                                            : EventLog::Fields(options.scene)},
                            {"size", {options.size.x, options.size.y}},
@@ -272,6 +276,8 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
         if (recordingStart && f > *recordingStart)
           recorded = playback->TouchesAt(f - *recordingStart);
         touches.SetNextFrameTouches(std::move(recorded));
+      } else if (options.touchSource) {
+        touches.SetNextFrameTouches(options.touchSource(world, f));
       }
       world.Step();
 

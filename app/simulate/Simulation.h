@@ -8,6 +8,7 @@
 #include "app/simulate/EventLog.h"
 #include "engine/core/Result.h"
 #include "engine/core/World.h"
+#include "engine/input/TouchDevice.h"
 #include "engine/math/Vector2Int.h"
 
 namespace app {
@@ -39,6 +40,14 @@ struct SimulationOptions {
   bool traceCars = false;  // a "cars" record after every frame
   // Empty: the program's content folder.
   std::filesystem::path contentRoot;
+
+  // False: nothing listens to the world, so the log holds only the run's own records
+  // (start, record_begin, recording, cars, final) and the game's event reports stay off;
+  // for timing the game by itself.
+  bool listen = true;
+  // Without a script or a recording: the touches of frame f, worked out from the world
+  // as it is just before that frame (the bench's drags follow the cars).
+  std::function<std::vector<engine::Touch>(engine::World&, int frame)> touchSource;
 
   // Test hooks: before the game boots in the new world (components registered here can
   // be placed in the scene); and after every frame (frame = the world's frame count).

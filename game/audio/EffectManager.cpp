@@ -5,8 +5,25 @@
 #include "engine/rx/FrameStreams.h"
 #include "game/audio/ResourceLoader.h"
 #include "game/audio/SoundPlayer.h"
+#include "game/devtools/SimulationEvents.h"
 
 namespace game {
+namespace {
+
+// An effect asked for, with the world point it is placed at (`local` in its parent's
+// space; none: it keeps its own placement, reported at the parent), for the simulation log.
+void ReportEffect(const std::string& id, const engine::Transform& parent,
+                  const engine::Vector3* local) {
+  if (!SimulationEvents::Active()) return;
+  const engine::Vector3 world = local ? parent.TransformPoint(*local) : parent.Position();
+  SimulationEvents::Emit("effect", {{"id", id},
+                                    {"parent", parent.GetGameObject().Name()},
+                                    {"x", world.x},
+                                    {"y", world.y},
+                                    {"z", world.z}});
+}
+
+}  // namespace
 
 void EffectManager::Awake() {
   if (!CheckInstance()) return;
@@ -27,6 +44,7 @@ void EffectManager::Awake() {
 void EffectManager::PlayEffect(const std::string& id, engine::Transform& parent) {
   ResourceLoader* loader = ResourceLoader::Get();
   if (!loader) return;
+  ReportEffect(id, parent, nullptr);
   engine::Ref<engine::Transform> target(parent);
   loader->GetObject(
       id,
@@ -44,6 +62,7 @@ void EffectManager::PlayEffect(const std::string& id, const engine::Vector3& pos
                                const engine::Quaternion& rotation, engine::Transform& parent) {
   ResourceLoader* loader = ResourceLoader::Get();
   if (!loader) return;
+  ReportEffect(id, parent, &position);
   engine::Ref<engine::Transform> target(parent);
   loader->GetObject(
       id,

@@ -15,6 +15,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/EffectManager.h"
+#include "game/devtools/SimulationEvents.h"
 #include "game/flow/GameModeBase.h"
 #include "game/interaction/DragTarget.h"
 #include "game/interaction/TouchTarget.h"
@@ -245,6 +246,11 @@ void PlayerController::TouchObject(engine::GameObject& obj) {
   PlayHeart(obj, 0.0f);
   ++tenderHeartPoint;
   getHeartObject.emplace_back(obj);
+  if (SimulationEvents::Active()) {
+    SimulationEvents::Emit("heart", {{"kind", obj.GetComponent<Train>() ? "train" : "car"},
+                                     {"object", obj.Name()},
+                                     {"count", tenderHeartPoint}});
+  }
 }
 
 void PlayerController::TouchObject(TouchTarget& set) {
@@ -256,6 +262,11 @@ void PlayerController::TouchObject(TouchTarget& set) {
   if (effects) effects->PlaySe("SoundHeart2", 0.5f);
   PlayHeart(set.GetGameObject(), kSetHeartLift);
   ++tenderHeartPoint;
+  if (SimulationEvents::Active()) {
+    SimulationEvents::Emit(
+        "heart",
+        {{"kind", "set"}, {"object", set.GetGameObject().Name()}, {"count", tenderHeartPoint}});
+  }
 }
 
 void PlayerController::PlayHeart(engine::GameObject& obj, float lift) {

@@ -14,6 +14,7 @@
 #include "engine/math/Quaternion.h"
 #include "engine/tilemap/TileFlags.h"
 #include "game/audio/ResourceLoader.h"
+#include "game/devtools/SimulationEvents.h"
 #include "game/rail/JunctionOccupant.h"
 #include "game/rail/MathUtility.h"
 
@@ -41,6 +42,21 @@ constexpr std::array<Vector3, 4> kMoveAxes = {{
 int StepSign(float value) {
   if (MathUtility::IsNearlyZero(value)) return 0;
   return value > 0.0f ? 1 : -1;
+}
+
+// A junction's branch or lock changed, for the simulation log.
+void ReportBranch(Vector3Int cell, Vector3Int direction) {
+  if (!SimulationEvents::Active()) return;
+  SimulationEvents::Emit(
+      "junction_switch",
+      {{"x", cell.x}, {"y", cell.y}, {"dir_x", direction.x}, {"dir_y", direction.y}});
+}
+
+void ReportLock(Vector3Int cell, bool locked, const char* why) {
+  if (!SimulationEvents::Active()) return;
+  SimulationEvents::Fields fields{{"x", cell.x}, {"y", cell.y}};
+  if (why) fields.emplace_back("reason", why);
+  SimulationEvents::Emit(locked ? "junction_lock" : "junction_unlock", fields);
 }
 
 void SetActive(const engine::Ref<GameObject>& object, bool active) {
@@ -349,7 +365,9 @@ std::vector<Vector3> RailTilemap::GetMovableLocation(Vector3 location, Vector3 m
 void RailTilemap::SetJunctionMovableDir(Vector3Int localLocation, Vector3 direction) {
   JunctionParam* junction = FindJunction(localLocation);
   if (!junction) return;
+  const Vector3Int before = junction->movableDir;
   junction->movableDir = MathUtility::NineTileDir(direction);
+  if (junction->movableDir != before) ReportBranch(localLocation, junction->movableDir);
   if (!isSetupedJunction) return;
   GameObject* arrow0 = junction->arrowSprite0.Get();
   GameObject* arrow1 = junction->arrowSprite1.Get();
@@ -365,7 +383,8 @@ void RailTilemap::SetJunctionMovableDir(Vector3 worldLocation, Vector3 direction
 }
 
 void RailTilemap::SwitchJunctionMovableDir(Vector3 worldLocation) {
-  JunctionParam* junction = FindJunction(GetLocalLocation(worldLocation));
+  const Vector3Int cell = GetLocalLocation(worldLocation);
+  JunctionParam* junction = FindJunction(cell);
   if (!junction) return;
   const TileParam t = GetUnderTile(worldLocation);
   if (!t.tile) return;
@@ -373,6 +392,7 @@ void RailTilemap::SwitchJunctionMovableDir(Vector3 worldLocation) {
     if (t.tile->GetNeighborType(d, t.angle) == RailTile::Neighbor::Junction &&
         d != junction->movableDir) {
       junction->movableDir = d;
+      ReportBranch(cell, d);
       return;
     }
   }
@@ -380,7 +400,9 @@ void RailTilemap::SwitchJunctionMovableDir(Vector3 worldLocation) {
 }
 
 void RailTilemap::LockJunctionMovavleDir(Vector3 worldLocation) {
-  if (JunctionParam* junction = FindJunction(GetLocalLocation(worldLocation))) {
+  const Vector3Int cell = GetLocalLocation(worldLocation);
+  if (JunctionParam* junction = FindJunction(cell)) {
+    if (!junction->lockChange) ReportLock(cell, true, nullptr);
     junction->lockChange = true;
   }
 }
@@ -391,10 +413,14 @@ bool RailTilemap::IsLockJunctionMovavleDir(Vector3 worldLocation) const {
 }
 
 void RailTilemap::SetTrainOnJunction(Transform& train) {
-  JunctionParam* junction = FindJunction(GetLocalLocation(train.Position()));
+  const Vector3Int cell = GetLocalLocation(train.Position());
+  JunctionParam* junction = FindJunction(cell);
   if (!junction) return;
   // A different train arriving unlocks the junction.
-  if (junction->onTrain.Get() != &train) junction->lockChange = false;
+  if (junction->onTrain.Get() != &train) {
+    if (junction->lockChange) ReportLock(cell, false, "other_train");
+    junction->lockChange = false;
+  }
   junction->onTrain = engine::Ref<Transform>(train);
 }
 
@@ -422,6 +448,7 @@ void RailTilemap::UpdateJunctionArrows(JunctionParam& junction, Vector3Int cell)
     junction.onTrain.Reset();
     SetActive(junction.arrowSprite0, false);
     SetActive(junction.arrowSprite1, false);
+    if (junction.lockChange) ReportLock(cell, false, "train_left");
     junction.lockChange = false;
     return;
   }

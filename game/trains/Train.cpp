@@ -1,5 +1,8 @@
 #include "game/trains/Train.h"
 
+#include <iterator>
+#include <string>
+
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -8,6 +11,7 @@
 #include "engine/rx/FrameStreams.h"
 #include "engine/tween/Tweens.h"
 #include "game/audio/EffectManager.h"
+#include "game/devtools/SimulationEvents.h"
 #include "game/foundation/LayerName.h"
 #include "game/trains/TrainAdvanceState.h"
 #include "game/trains/TrainClearState.h"
@@ -32,6 +36,41 @@ constexpr float kConnectVolume = 0.45f;
 constexpr float kDisconnectVolume = 1.0f;
 constexpr float kBumpOffset = 0.25f;
 constexpr float kBumpSeconds = 0.25f;
+
+// The car states in the order the car numbers them, as the simulation log names them.
+constexpr const char* kStateNames[] = {"Neutral", "Advance", "Coasting", "Junction", "Clear"};
+
+std::string StateName(int id) {
+  if (id >= 0 && id < static_cast<int>(std::size(kStateNames))) return kStateNames[id];
+  return std::to_string(id);
+}
+
+// The chain's car names from one end to the other, for the simulation log.
+std::string ChainNames(const Train& car) {
+  std::string names;
+  for (Train* link : car.GetEnumerator()) {
+    if (!names.empty()) names += ',';
+    names += link->GetGameObject().Name();
+  }
+  return names;
+}
+
+// Tells the simulation log every switch of the car's machine, with the state it left.
+void ReportStateChanges(Train& car) {
+  Mirel::AI::StateMachine* machine = car.GetStateMachine();
+  if (!machine) return;
+  machine->OnChangedState()
+      .Subscribe([&car, from = car.GetStateId()](Mirel::AI::State* const&) mutable {
+        const int to = car.GetStateId();
+        if (SimulationEvents::Active()) {
+          SimulationEvents::Emit("car_state", {{"car", car.GetGameObject().Name()},
+                                               {"from", StateName(from)},
+                                               {"to", StateName(to)}});
+        }
+        from = to;
+      })
+      .AddTo(car);
+}
 
 }  // namespace
 
@@ -80,6 +119,7 @@ void Train::Awake() {
   animation_ = engine::Ref<engine::Animator>(animator);
 
   DetectNeighbors();
+  ReportStateChanges(*this);
 
   if (animation_) {
     engine::rx::EveryUpdate(*this).Subscribe([this] { DriveAnimator(); });
@@ -246,6 +286,11 @@ bool Train::ConnectTrain(Train* connectTrain) {
     animator->SetEnabled(true);
     animator->Play(dir.x < 0.0f ? "ConnectBack" : "ConnectFront");
   }
+  if (SimulationEvents::Active()) {
+    SimulationEvents::Emit("couple", {{"car", GetGameObject().Name()},
+                                      {"with", connectTrain->GetGameObject().Name()},
+                                      {"chain", ChainNames(*this)}});
+  }
   onConnectSubject.OnNext(true);
   connectTrain->onConnectSubject.OnNext(false);
   return true;
@@ -304,6 +349,12 @@ bool Train::Disconnect(Train* disconnectTrain, bool isPlaySound) {
     if (EffectManager* effects = EffectManager::Get()) {
       effects->PlaySe("SoundDisconnect", kDisconnectVolume);
     }
+  }
+  if (SimulationEvents::Active()) {
+    SimulationEvents::Emit("uncouple", {{"car", GetGameObject().Name()},
+                                        {"from", disconnectTrain->GetGameObject().Name()},
+                                        {"chain", ChainNames(*this)},
+                                        {"from_chain", ChainNames(*disconnectTrain)}});
   }
   onDisconnectSubject.OnNext(disconnectTrain);
   disconnectTrain->onDisconnectSubject.OnNext(this);

@@ -290,6 +290,12 @@ INSTANTIATE_TEST_SUITE_P(
                  o.recording = dir / "b.dat";
                },
                "give either --script or --recording, not both"},
+        BadRun{"ScriptAndTouchSource",
+               [](auto& o, auto& dir) {
+                 o.script = dir / "a.json";
+                 o.touchSource = [](engine::World&, int) { return std::vector<engine::Touch>{}; };
+               },
+               "touches come from a script, a recording or a source, only one of them"},
         BadRun{"NotARecording",
                [](auto& o, auto& dir) {
                  std::ofstream(dir / "x.dat") << "hello";

@@ -1,0 +1,200 @@
+#include "app/commands/BenchCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "support/TempDirectory.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kCouplingScene = "Tests/Scenes/Stage/000102_SimCoupling.scene.json";
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(BenchCommandTest, AShortRunOfAStagePrintsItsRowBesideTheBudget) {
+  engine::ScopedLogCapture quiet;  // the puzzle mode misses its windows here
+  BenchArguments arguments;
+  arguments.frames = "4";
+  arguments.size = "320x180";
+  arguments.scenes = {kCouplingScene};
+  testing::internal::CaptureStdout();
+  const int code = RunBenchCommand(arguments);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  const auto lines = LinesOf(out);
+  ASSERT_GE(lines.size(), 3u) << out;
+  EXPECT_NE(lines[0].find("4 frames per stage"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("320x180"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("budget ms"), std::string::npos) << lines[1];
+  const std::string& row = lines[2];
+  EXPECT_EQ(row.rfind(kCouplingScene, 0), 0u) << row;
+  // Cars, drags (3 + 4 frames hold the first, from frame 5) and timed frames.
+  std::istringstream cells(row.substr(std::string(kCouplingScene).size()));
+  int cars = 0, drags = 0, frames = 0;
+  cells >> cars >> drags >> frames;
+  EXPECT_EQ(cars, 2);
+  EXPECT_EQ(drags, 1);
+  EXPECT_EQ(frames, 4);
+  EXPECT_NE(row.find(" 33.3 "), std::string::npos) << row;
+}
+
+TEST(BenchCommandTest, BadArgumentsAreRefusedWithTheirName) {
+  struct Case {
+    BenchArguments arguments;
+    std::vector<std::string> extras;
+    const char* message;
+  };
+  std::vector<Case> cases(4);
+  cases[0].arguments.frames = "0";
+  cases[0].message = "--frames '0': expected a whole number from 1 to 100000";
+  cases[1].arguments.frames = "many";
+  cases[1].message = "--frames 'many'";
+  cases[2].arguments.size = "0x10";
+  cases[2].message = "--size: ";
+  cases[3].extras = {"--fast"};
+  cases[3].message = "unknown argument '--fast'";
+  for (const Case& c : cases) {
+    auto options = ReadBenchArguments(c.arguments, c.extras);
+    ASSERT_FALSE(options.Ok()) << c.message;
+    EXPECT_NE(options.ErrorMessage().find(c.message), std::string::npos) << options.ErrorMessage();
+  }
+  // The command says so on stderr and exits with 1.
+  BenchArguments bad;
+  bad.frames = "0";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunBenchCommand(bad), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "railbook bench: --frames '0': expected a whole number from 1 to 100000\n");
+}
+
+TEST(BenchCommandTest, AnUnknownSceneStopsTheBenchWithTheLoadersMessage) {
+  BenchArguments arguments;
+  arguments.frames = "1";
+  arguments.scenes = {"NoSuchStage"};
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RunBenchCommand(arguments), 1);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("railbook bench: no scene 'NoSuchStage'"), std::string::npos) << err;
+}
+
+// A content folder of its own with the build list given.
+class BenchStagesTest : public testing::Test {
+ protected:
+  void Write(const std::string& name, const std::string& text) {
+    const auto path = temp_ / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  // Stage scenes: two puzzles, one with a car (a bare Train, no rail), one without; and a
+  // scene that is no stage.
+  void SetUp() override {
+    Write("Scenes/Stage/000301_Puzzle.scene.json", R"({"objects": []})");
+    Write("Scenes/Stage/000302_Puzzle.scene.json", R"({"objects": []})");
+    Write("Puzzle.scene.json", R"({"objects": []})");
+    Write("assets.json", R"({"assets": []})");
+    Write("Scenes/Stage/000201_Cars.scene.json",
+          R"({"objects": [{"name": "Red_Car", "components": [{"type": "Train"}]}]})");
+    Write("Scenes/Stage/000202_Empty.scene.json", R"({"objects": [{"name": "Nothing"}]})");
+    Write("Menu.scene.json",
+          R"({"objects": [{"name": "Red_Car", "components": [{"type": "Train"}]}]})");
+  }
+  BenchOptions Options() {
+    BenchOptions options;
+    options.contentRoot = temp_.Path();
+    return options;
+  }
+
+  engine::ScopedLogCapture quiet_;
+  test::TempDirectory temp_{"bench-stages"};
+};
+
+TEST_F(BenchStagesTest, ThePuzzleStagesOfTheBuildListAreTimedInItsOrder) {
+  Write("scenes.json", R"({"scenes": [
+      {"path": "Menu.scene.json"},
+      {"path": "Scenes/Stage/000302_Puzzle.scene.json"},
+      {"path": "Scenes/Stage/000201_Cars.scene.json"},
+      {"path": "Scenes/Stage/000301_Puzzle.scene.json"},
+      {"name": "Puzzle", "path": "Puzzle.scene.json"}]})");
+  auto stages = ChooseBenchStages(Options());
+  ASSERT_TRUE(stages.Ok()) << stages.ErrorMessage();
+  EXPECT_EQ(*stages, (std::vector<std::string>{"000302_Puzzle", "000301_Puzzle"}));
+}
+
+TEST_F(BenchStagesTest, WithoutAPuzzleStageEveryStageWithCarsIsTimed) {
+  Write("scenes.json", R"({"scenes": [
+      {"path": "Menu.scene.json"},
+      {"path": "Scenes/Stage/000202_Empty.scene.json"},
+      {"path": "Scenes/Stage/000201_Cars.scene.json"}]})");
+  auto stages = ChooseBenchStages(Options());
+  ASSERT_TRUE(stages.Ok()) << stages.ErrorMessage();
+  EXPECT_EQ(*stages, (std::vector<std::string>{"000201_Cars"}));
+}
+
+TEST_F(BenchStagesTest, ABuildListWithoutAnyStageWithCarsIsAnError) {
+  Write("scenes.json", R"({"scenes": [
+      {"path": "Menu.scene.json"},
+      {"path": "Scenes/Stage/000202_Empty.scene.json"}]})");
+  auto stages = ChooseBenchStages(Options());
+  ASSERT_FALSE(stages.Ok());
+  EXPECT_NE(stages.ErrorMessage().find("has no puzzle stage and no stage scene with cars; name a "
+                                       "scene with --scene"),
+            std::string::npos)
+      << stages.ErrorMessage();
+}
+
+TEST_F(BenchStagesTest, ScenesNamedOnTheCommandLineAreTimedAsGiven) {
+  BenchOptions options = Options();
+  options.scenes = {"Menu.scene.json", "NotEvenThere"};
+  auto stages = ChooseBenchStages(options);
+  ASSERT_TRUE(stages.Ok()) << stages.ErrorMessage();
+  EXPECT_EQ(*stages, options.scenes);  // no build list needed
+}
+
+TEST(BenchTableTest, ColumnsLineUpAndEachRowSaysWhetherItFitsTheBudget) {
+  BenchOptions options;
+  options.frames = 10;
+  BenchResult quick;
+  quick.scene = "000001_Puzzle";
+  quick.cars = 2;
+  quick.drags = 1;
+  quick.frames = 10;
+  quick.logicMs = 0.5;
+  quick.worstLogicMs = 1.25;
+  quick.drawListMs = 1.0;
+  quick.renderMs = 4.0;
+  BenchResult slow = quick;
+  slow.scene = "000123_LongPuzzleName";
+  slow.cars = 12;
+  slow.logicMs = 2.0;
+  slow.renderMs = 31.5;  // 33.5 in all: over
+  const auto lines = LinesOf(FormatBenchTable(options, {quick, slow}));
+  ASSERT_EQ(lines.size(), 5u);
+  const std::string& head = lines[1];
+  // Numbers are right-aligned under their headings.
+  for (const char* column : {"cars", "logic ms", "sim fps", "frame ms", "budget ms"}) {
+    const size_t end = head.find(column) + std::string(column).size();
+    for (int row : {2, 3}) {
+      ASSERT_GE(lines[row].size(), end);
+      EXPECT_NE(lines[row][end - 1], ' ') << column << " in row " << row << ": " << lines[row];
+      EXPECT_TRUE(end == lines[row].size() || lines[row][end] == ' ') << lines[row];
+    }
+  }
+  EXPECT_NE(lines[2].find("   4.500       33.3   yes"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find("2000.0"), std::string::npos) << lines[2];  // frames a second
+  EXPECT_NE(lines[3].find("  33.500       33.3    no"), std::string::npos) << lines[3];
+  EXPECT_EQ(lines[3].rfind("000123_LongPuzzleName", 0), 0u);
+}
+
+}  // namespace
+}  // namespace app
