@@ -15,6 +15,7 @@
 #include "game/audio/EffectManager.h"
 #include "game/audio/ResourceLoader.h"
 #include "game/input/InputUtility.h"
+#include "game/ui/UISystem.h"
 
 namespace app {
 namespace {
@@ -152,6 +153,7 @@ engine::Result<BootedGame> BootGame(engine::World& world, const BootOptions& opt
   game::ResourceLoader::Create();
   game::InputUtility::Create();
   game::EffectManager::Create();
+  game::UISystem::Create();
 
   if (demo) {
     BuildDemoScene(world);

@@ -7,6 +7,7 @@
 #include "game/audio/PlayVoice.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/flow/GameModePuzzle.h"
+#include "game/flow/ReturnMenuButton.h"
 #include "game/interaction/PlayerController.h"
 #include "game/rail/RailComponents.h"
 #include "game/scenery/SceneryComponents.h"
@@ -27,6 +28,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<PlaySeButton>("PlaySeButton");
   registry.Register<AnimationEvent>("AnimationEvent");
   registry.Register<GameModePuzzle>("GameModePuzzle");
+  registry.Register<ReturnMenuButton>("ReturnMenuButton");
   registry.Register<PlayerController>("PlayerController");
   registry.Register<CanvasPrepare>("CanvasPrepare");
   registry.Register<EasyWindow>("EasyWindow");

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "engine/assets/AssetRegistry.h"
 #include "engine/core/GameObject.h"
@@ -169,6 +170,15 @@ engine::Routine GameModeBase::TransitScene(std::string sceneName) {
   }
   if (InputUtility* input = InputUtility::Get()) input->EndRecord(CurrentStageNo);
   load->SetAllowSceneActivation(true);
+
+  // A scene that comes replaces this mode's scene and ends the routine with it; still
+  // being here means it never came. The screen must not stay covered.
+  std::function<bool()> done = [load] { return load->IsDone(); };
+  co_await engine::WaitUntil(done);
+  if (load->HasError()) {
+    engine::Log::Error("Scene transition to '" + sceneName + "' failed: " + load->Error());
+    if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) ui->FadeIn(1.0f);
+  }
 }
 
 void GameModeBase::PlayStageBgm(float volume) {

@@ -36,7 +36,8 @@ class GameModeBase : public engine::Component {
   // Stores the progress of the running stage (never called in replays).
   void SaveStageNo();
   // Fades out and switches to the named scene; a second call during a running one
-  // only ends the recording.
+  // only ends the recording. A scene that cannot be loaded is logged and the screen
+  // fades in again over the scene that stays.
   engine::Routine TransitScene(std::string sceneName);
   void PlayStageBgm(float volume);
 

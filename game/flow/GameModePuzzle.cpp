@@ -128,6 +128,10 @@ engine::Routine GameModePuzzle::StageRoutine() {
     if (PlayerController* controller = player.Get()) controller->SaveTenderHeartPoint();
   }
   co_await TransitScene(GetNextStageName());
+
+  // Still here: the next scene never came and the stage shows again. Its window brings
+  // back the way out, so the child is not left on a stage without one.
+  if (!scenes.IsLoading() && !scenes.GetSceneByName("StageUI")) co_await LoadWindow("StageUI");
 }
 
 engine::Routine GameModePuzzle::LoadWindow(std::string sceneName) {

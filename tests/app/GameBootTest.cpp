@@ -17,6 +17,7 @@
 #include "game/audio/ResourceLoader.h"
 #include "game/input/InputUtility.h"
 #include "game/rail/RailTilemap.h"
+#include "game/ui/UISystem.h"
 #include "support/TempDirectory.h"
 
 namespace app {
@@ -62,23 +63,26 @@ class GameBootTest : public ::testing::Test {
 TEST_F(GameBootTest, StartsOnTheFirstSceneOfTheBuildListWithTheServicesInOrder) {
   auto booted = BootGame(world_, {});
   ASSERT_TRUE(booted) << booted.ErrorMessage();
-  EXPECT_EQ(booted->sceneName, "boot");
+  // The first stage: the game starts in play until it has a title.
+  EXPECT_EQ(booted->sceneName, "000001_Puzzle");
   EXPECT_FALSE(booted->demo);
   ASSERT_NE(booted->load, nullptr);
   world_.Step();
   ASSERT_TRUE(booted->load->IsDone());
   EXPECT_TRUE(booted->LoadStatus()) << booted->LoadStatus().ErrorMessage();
-  EXPECT_EQ(world_.ActiveScene().Name(), "boot");
+  EXPECT_EQ(world_.ActiveScene().Name(), "000001_Puzzle");
 
   // The services survive scene changes and were made in the game's start-up order (the
   // shared sound player arrives under the effect manager).
   std::vector<std::string> persistent;
-  for (engine::GameObject* go : world_.PersistentScene().RootObjects()) persistent.push_back(go->Name());
-  EXPECT_EQ(persistent,
-            (std::vector<std::string>{"ResourceLoader", "InputUtility", "EffectManager"}));
+  for (engine::GameObject* go : world_.PersistentScene().RootObjects())
+    persistent.push_back(go->Name());
+  EXPECT_EQ(persistent, (std::vector<std::string>{"ResourceLoader", "InputUtility", "EffectManager",
+                                                  "UISystem"}));
   EXPECT_NE(game::ResourceLoader::Get(), nullptr);
   EXPECT_NE(game::InputUtility::Get(), nullptr);
   EXPECT_NE(game::EffectManager::Get(), nullptr);
+  EXPECT_NE(game::UISystem::Get(), nullptr);
   EXPECT_EQ(world_.GetTime().targetFrameRate, 30);
 }
 

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ContentLocator.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentCheck.h"
+#include "engine/scene/SceneManager.h"
 #include "game/GameComponents.h"
 
 namespace game {
@@ -25,6 +29,55 @@ TEST(ShippedContentTest, EveryListedSceneAndPrefabLoads) {
   world.Service<engine::ContentLocator>().SetRoot(RAILBOOK_SOURCE_DIR "/content");
   RegisterGameComponents(world.Service<engine::ComponentRegistry>());
   EXPECT_EQ(Joined(engine::CheckContent(world, "scenes.json", "assets.json")), "");
+}
+
+// No scene or prefab file of the game escapes the check above by being left out of the
+// manifests.
+TEST(ShippedContentTest, EverySceneAndPrefabFileIsListed) {
+  engine::World world;
+  world.Service<engine::ContentLocator>().SetRoot(RAILBOOK_SOURCE_DIR "/content");
+  auto& scenes = world.Service<engine::SceneManager>();
+  ASSERT_TRUE(scenes.LoadBuildList("scenes.json").Ok());
+  auto& assets = world.Service<engine::AssetRegistry>();
+  ASSERT_TRUE(assets.LoadManifest("assets.json").Ok());
+  std::set<std::string> listed;
+  for (int i = 0; i < scenes.SceneCountInBuildSettings(); ++i) {
+    listed.insert(scenes.GetBuildEntry(i)->path);
+  }
+  for (const auto& entry : assets.Entries()) listed.insert(entry.path);
+
+  const std::filesystem::path root = RAILBOOK_SOURCE_DIR "/content";
+  for (const char* folder : {"Scenes", "Prefabs"}) {
+    for (const auto& file : std::filesystem::recursive_directory_iterator(root / folder)) {
+      const std::string name = file.path().filename().string();
+      if (!name.ends_with(".scene.json") && !name.ends_with(".prefab.json")) continue;
+      const std::string path = file.path().lexically_relative(root).generic_string();
+      EXPECT_TRUE(listed.count(path)) << path << " is in neither scenes.json nor assets.json";
+    }
+  }
+}
+
+// The program starts at the first scene of the build list, and a stage's next stage is
+// the next scene of the list: the puzzle stages come first, in order, and every window a
+// puzzle stage opens is there.
+TEST(ShippedContentTest, TheBuildListStartsWithTheStagesInOrderAndHasTheirWindows) {
+  engine::World world;
+  world.Service<engine::ContentLocator>().SetRoot(RAILBOOK_SOURCE_DIR "/content");
+  auto& scenes = world.Service<engine::SceneManager>();
+  ASSERT_TRUE(scenes.LoadBuildList("scenes.json").Ok());
+  std::vector<std::string> stages;
+  for (int i = 0; i < scenes.SceneCountInBuildSettings() && scenes.GetBuildEntry(i)->IsStage();
+       ++i) {
+    stages.push_back(scenes.GetBuildEntry(i)->name);
+  }
+  EXPECT_EQ(stages, (std::vector<std::string>{"000001_Puzzle", "000002_Puzzle", "000003_Puzzle"}));
+  for (int i = static_cast<int>(stages.size()); i < scenes.SceneCountInBuildSettings(); ++i) {
+    EXPECT_FALSE(scenes.GetBuildEntry(i)->IsStage()) << scenes.GetBuildEntry(i)->name;
+  }
+  for (const char* window : {"StageUI", "StageUI_Easy", "StageUI_Start", "StageUI_Gohoubi",
+                             "StageUI_Clear1", "StageUI_Clear2", "StageUI_Clear3"}) {
+    EXPECT_GE(scenes.BuildIndexOf(window), 0) << window;
+  }
 }
 
 }  // namespace

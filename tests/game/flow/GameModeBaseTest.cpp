@@ -13,8 +13,10 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
+#include "game/audio/ResourceLoader.h"
 #include "game/input/InputUtility.h"
 #include "game/trains/TrainColor.h"
+#include "game/ui/UISystem.h"
 #include "support/TempDirectory.h"
 
 namespace game {
@@ -50,6 +52,10 @@ class GameModeBaseTest : public ::testing::Test {
     }
     files->Add("Scenes/Ending2.scene.json", scene);
     list.push_back({"Ending2", "Scenes/Ending2.scene.json"});
+    // Listed, but its file cannot be read as a scene.
+    files->Add("Scenes/Broken.scene.json", R"({"objects": [{"name": "A", "colour": 1}]})");
+    list.push_back({"Broken", "Scenes/Broken.scene.json"});
+    files_ = files;
     world.Service<engine::ContentLocator>().SetSource(files);
     world.Service<engine::ComponentRegistry>().Register<TestMode>("TestMode");
     ASSERT_TRUE(world.Service<engine::SceneManager>().SetBuildList(list).Ok());
@@ -73,6 +79,7 @@ class GameModeBaseTest : public ::testing::Test {
   test::TempDirectory temp_{"gamemode"};
   std::unique_ptr<engine::Preferences> previousPrefs_;
   engine::World world;
+  std::shared_ptr<engine::MemoryContentSource> files_;
 };
 
 TEST_F(GameModeBaseTest, FinishingAStageLeadsToTheNextOfItsStory) {
@@ -175,6 +182,64 @@ TEST_F(GameModeBaseTest, ASecondTransitionDuringTheFirstLoadsNothing) {
   for (int i = 0; i < 5; ++i) world.Step();
   EXPECT_EQ(loaded, (std::vector<std::string>{"MainMenu"}));
   EXPECT_TRUE(std::filesystem::exists(InputUtility::ReplayFilePath(205)));
+}
+
+// With the UI layer, so that transitions fade the screen.
+class GameModeBaseFadeTest : public GameModeBaseTest {
+ protected:
+  void SetUp() override {
+    GameModeBaseTest::SetUp();
+    files_->Add("Prefabs/UISystem.prefab.json", R"({"root": {"name": "UISystem",
+        "components": [{"type": "Canvas"}],
+        "children": [{"name": "Finger0", "active": false}, {"name": "Finger1", "active": false},
+                     {"name": "Finger2", "active": false}, {"name": "Finger3", "active": false},
+                     {"name": "FadePanel", "components": [{"type": "Image"}]}]}})");
+    ASSERT_TRUE(world.Service<engine::AssetRegistry>()
+                    .AddEntry({"UISystem", "prefab", "Prefabs/UISystem.prefab.json", {}, {}})
+                    .Ok());
+    ResourceLoader::Create();
+    UISystem::Create();
+    world.Step();
+    ASSERT_TRUE(UISystem::Get()->IsSetuped());
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) world.Step();
+  }
+  bool AnySceneLoading() {
+    auto& scenes = world.Service<engine::SceneManager>();
+    for (int i = 0; i < scenes.SceneCount(); ++i) {
+      if (!scenes.GetSceneAt(i)->IsLoaded()) return true;
+    }
+    return scenes.IsLoading();
+  }
+};
+
+// A scene that is not there, or cannot be read, must not leave the child on a covered
+// screen in a stage that can never be left again.
+TEST_F(GameModeBaseFadeTest, ASceneThatCannotLoadIsLoggedAndTheScreenComesBack) {
+  for (const std::string target : {"Nowhere", "Broken", "EndingNowhere"}) {
+    SCOPED_TRACE(target);
+    TestMode* mode = Open("000205_Puzzle");
+    ASSERT_NE(mode, nullptr);
+    UISystem* ui = UISystem::Get();
+    engine::ScopedLogCapture log;
+    engine::StartRoutine(*mode, mode->TransitScene(target));
+    Steps(10);
+    EXPECT_TRUE(ui->FadePanel()->ActiveSelf());  // fading out
+    Steps(target.find("Ending") != std::string::npos ? 4 * 30 : 2 * 30);
+    EXPECT_EQ(world.ActiveScene().Name(), "000205_Puzzle");
+    EXPECT_EQ(world.FindObjectOfType<TestMode>(), mode);
+    EXPECT_TRUE(log.Contains("Scene transition to '" + target + "' failed")) << target;
+    // Faded in again, touches reach the stage, and nothing holds the transition guard.
+    EXPECT_FALSE(ui->FadePanel()->ActiveSelf());
+    EXPECT_FLOAT_EQ(ui->FadePanelImage()->Alpha(), 0.0f);
+    EXPECT_FALSE(AnySceneLoading());
+  }
+  // The next transition goes through.
+  TestMode* mode = world.FindObjectOfType<TestMode>();
+  engine::StartRoutine(*mode, mode->TransitScene("MainMenu"));
+  Steps(2 * 30);
+  EXPECT_EQ(world.ActiveScene().Name(), "MainMenu");
 }
 
 TEST_F(GameModeBaseTest, CarsTakeTheirColourFromTheTrainTexturesWhileTheModeLives) {

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameBoot.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/TouchDevice.h"
+#include "engine/io/DataDirectory.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/platform/Screen.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "game/flow/GameModeBase.h"
+#include "game/flow/GameModePuzzle.h"
+#include "game/input/InputUtility.h"
+#include "game/trains/Train.h"
+#include "game/ui/UISystem.h"
+#include "support/TempDirectory.h"
+
+namespace app::puzzle_test {
+
+// The shipped game on a 1280 x 720 screen with a data directory of its own: booted at a
+// stage, with the UI layer the game's start-up makes after the other services, driven
+// frame by frame with touch samples of finger 0.
+class PuzzleStagePlay : public testing::Test {
+ protected:
+  static constexpr int kWidth = 1280;
+  static constexpr int kHeight = 720;
+  // How far the finger moves on the ground per frame: a calm child's drag.
+  static constexpr float kFingerStep = 0.2f;
+  // A flick is measured over the last three moves of a finger.
+  static constexpr int kRestFrames = 3;
+
+  PuzzleStagePlay() { world_.Service<engine::Screen>().SetSize(kWidth, kHeight); }
+
+  void Boot(const std::string& scene) {
+    BootOptions options;
+    options.scene = scene;
+    options.dataDir = data_.Path();
+    auto booted = BootGame(world_, options);
+    ASSERT_TRUE(booted) << booted.ErrorMessage();
+    ASSERT_EQ(booted->sceneName, scene);
+  }
+
+  engine::SceneManager& Scenes() { return world_.Service<engine::SceneManager>(); }
+  bool IsLoaded(const std::string& name) {
+    const engine::Scene* scene = Scenes().GetSceneByName(name);
+    return scene && scene->IsLoaded();
+  }
+  std::string ActiveScene() { return world_.ActiveScene().Name(); }
+
+  // Steps until the condition holds, at most `limit` frames; false when it never did.
+  bool StepUntil(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit && !done(); ++i) world_.Step();
+    return done();
+  }
+
+  game::GameModePuzzle* Mode() { return world_.FindObjectOfType<game::GameModePuzzle>(); }
+  game::Train* Car(const std::string& name) {
+    engine::GameObject* object = world_.Find(name);
+    return object ? object->GetComponent<game::Train>() : nullptr;
+  }
+  bool Coupled(const std::string& a, const std::string& b) {
+    game::Train* first = Car(a);
+    game::Train* second = Car(b);
+    return first && second && (first->FrontTrain() == second || first->BackTrain() == second);
+  }
+
+  // The stage is ready for the child: its start window is up and the screen uncovered.
+  bool ReadyToPlay() {
+    const game::UISystem* ui = game::UISystem::Get();
+    return (IsLoaded("StageUI_Start") || IsLoaded("StageUI_Easy")) && ui && ui->IsSetuped() &&
+           ui->FadePanel() && !ui->FadePanel()->ActiveSelf();
+  }
+
+  engine::Vector2 ScreenOf(engine::Vector3 ground) {
+    const engine::Vector3 p = engine::Camera::Main()->WorldToScreenPoint(ground);
+    return {p.x, p.y};
+  }
+
+  // One frame with finger 0 at a screen point.
+  void Touch(engine::TouchPhase phase, engine::Vector2 screen) {
+    world_.Service<engine::TouchDevice>().SetNextFrameTouches({{0, phase, screen}});
+    fed_.push_back({phase, screen});
+    world_.Step();
+  }
+  void Tap(engine::Vector2 screen) {
+    Touch(engine::TouchPhase::Began, screen);
+    Touch(engine::TouchPhase::Ended, screen);
+  }
+
+  // Finger 0 lands on the first ground point, follows the path at the finger's pace,
+  // stays on its end until `arrived` holds (at most `holdLimit` frames), rests a moment
+  // (so the lift is no flick) and lifts. False when it never arrived.
+  bool Drag(const std::vector<engine::Vector3>& path, const std::function<bool()>& arrived,
+            int holdLimit = 120) {
+    Touch(engine::TouchPhase::Began, ScreenOf(path.front()));
+    for (size_t i = 1; i < path.size(); ++i) {
+      const engine::Vector3 from = path[i - 1];
+      const engine::Vector3 to = path[i];
+      const int steps = std::max(1, static_cast<int>((to - from).Magnitude() / kFingerStep));
+      for (int s = 1; s <= steps; ++s) {
+        const float t = static_cast<float>(s) / static_cast<float>(steps);
+        Touch(engine::TouchPhase::Moved, ScreenOf(from + (to - from) * t));
+      }
+    }
+    const engine::Vector2 end = ScreenOf(path.back());
+    for (int i = 0; i < holdLimit && !arrived(); ++i) Touch(engine::TouchPhase::Stationary, end);
+    const bool done = arrived();
+    for (int i = 0; i < kRestFrames; ++i) Touch(engine::TouchPhase::Stationary, end);
+    Touch(engine::TouchPhase::Ended, end);
+    return done;
+  }
+
+  // A car's place on the ground.
+  engine::Vector3 At(const std::string& car) {
+    game::Train* train = Car(car);
+    return train ? train->GetTransform().Position() : engine::Vector3::Zero();
+  }
+  // The rail centre of a cell of the stage's grid (the map lies at the origin).
+  static engine::Vector3 Cell(int x, int y) {
+    return {static_cast<float>(x) + 0.5f, 0.0f, static_cast<float>(y) + 0.4f};
+  }
+
+  struct Fed {
+    engine::TouchPhase phase;
+    engine::Vector2 screen;
+  };
+
+  // The process-wide state the game uses, pointed at the test's own data directory and
+  // put back only after the world has gone.
+  class GameState {
+   public:
+    explicit GameState(const std::filesystem::path& data)
+        : previous_(engine::Preferences::SetInstance(
+              std::make_unique<engine::Preferences>(data / engine::Preferences::kFileName))) {
+      game::GameModeBase::ResetStaticState();
+    }
+    ~GameState() {
+      engine::Preferences::SetInstance(std::move(previous_));
+      engine::DataDirectory::ClearOverride();
+      game::GameModeBase::ResetStaticState();
+    }
+    GameState(const GameState&) = delete;
+    GameState& operator=(const GameState&) = delete;
+
+   private:
+    std::unique_ptr<engine::Preferences> previous_;
+  };
+
+  engine::ScopedLogCapture log_;
+  test::TempDirectory data_{"puzzle-play"};
+  GameState state_{data_.Path()};
+  engine::World world_;
+  std::vector<Fed> fed_;
+};
+
+}  // namespace app::puzzle_test
