@@ -93,6 +93,14 @@ class ComponentType {
     return *this;
   }
 
+  // A method scene data may call by name, e.g. from a button's "onClick" list.
+  template <class C>
+  requires std::is_base_of_v<C, T> ComponentType& Method(std::string name, void (C::*method)()) {
+    info_->AddMethod(
+        MethodInfo{std::move(name), [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
  private:
   template <class V, class Store>
   ComponentType& Add(std::string name, FieldCodec<V> codec, Store store) {

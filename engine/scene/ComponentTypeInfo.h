@@ -25,8 +25,14 @@ struct FieldInfo {
   Reader read;
 };
 
+// A method without arguments that scene data may call by name (a button's click calls).
+struct MethodInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
 // A component type as scene files know it: its name, how to make one, its fields in
-// the order they are set.
+// the order they are set, the methods scene data may call.
 class ComponentTypeInfo {
  public:
   using Factory = std::function<std::unique_ptr<Component>()>;
@@ -60,12 +66,29 @@ class ComponentTypeInfo {
     fields_.push_back(std::move(field));
   }
 
+  const MethodInfo* FindMethod(std::string_view name) const {
+    for (const auto& m : methods_) {
+      if (m.name == name) return &m;
+    }
+    return nullptr;
+  }
+  void AddMethod(MethodInfo method) {
+    for (auto& m : methods_) {
+      if (m.name == method.name) {
+        m = std::move(method);
+        return;
+      }
+    }
+    methods_.push_back(std::move(method));
+  }
+
  private:
   std::string name_;
   std::type_index type_;
   Factory factory_;
   ComponentCallbacks callbacks_;
   std::vector<FieldInfo> fields_;
+  std::vector<MethodInfo> methods_;
 };
 
 }  // namespace engine

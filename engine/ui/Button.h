@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
@@ -12,7 +15,9 @@ namespace engine {
 
 // A push button: announces a finger landing on it (press), lifting from it (release)
 // and lifting over it again (click), each only while it is interactable. The streams
-// complete when the button is destroyed.
+// complete when the button is destroyed. Scene data may also name methods to call on a
+// click ("onClick": [{"ref": "Window/Bot", "component": "BotAnimationControl", "method":
+// "Open"}]); they run after the stream's subscribers, skipping targets that are gone.
 class Button final : public Selectable {
  public:
   rx::Observable<rx::Unit> OnClickAsObservable() const { return onClick_; }
@@ -30,9 +35,15 @@ class Button final : public Selectable {
   void OnPointerClick(const PointerEventData& event) override;
 
  private:
+  struct ClickCall {
+    Ref<Component> target;
+    std::function<void(Component&)> call;
+  };
+
   rx::Subject<rx::Unit> onClick_;
   rx::Subject<PointerEventData> onPress_;
   rx::Subject<PointerEventData> onRelease_;
+  std::vector<ClickCall> clickCalls_;
 };
 
 }  // namespace engine

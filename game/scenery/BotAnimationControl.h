@@ -23,6 +23,8 @@ class BotAnimationControl : public engine::Component {
   std::string TypeName() const override { return "BotAnimationControl"; }
   static void Describe(engine::ComponentType<BotAnimationControl>& type) {
     type.Field("anim", &BotAnimationControl::anim);
+    // Windows open and close the bot from their buttons' "onClick" lists.
+    type.Method("Open", &BotAnimationControl::Open).Method("Close", &BotAnimationControl::Close);
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/input/TouchDevice.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentContext.h"
 #include "engine/scene/SceneFile.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -112,6 +114,81 @@ TEST(UiSceneFileTest, ABadEnumNameIsReportedWithItsField) {
   ASSERT_FALSE(roots.Ok());
   EXPECT_NE(roots.ErrorMessage().find("field 'alignment'"), std::string::npos)
       << roots.ErrorMessage();
+}
+
+// What a button's click list calls in these tests.
+class Bell : public Component {
+ public:
+  int rings = 0;
+  void Ring() { ++rings; }
+  void Silence() { rings = 0; }
+  std::string TypeName() const override { return "Bell"; }
+  static void Describe(ComponentType<Bell>& type) {
+    type.Method("Ring", &Bell::Ring).Method("Silence", &Bell::Silence);
+  }
+};
+
+constexpr const char* kBellWindow = R"({"objects": [
+  {"name": "Window", "components": [
+     {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceOverlay",
+       "referenceResolution": [1280, 720]}}],
+   "children": [
+     {"name": "Bell", "components": [{"type": "Bell"}]},
+     {"name": "RingButton", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [200, 200]}},
+        {"type": "Image"},
+        {"type": "Button", "fields": {"onClick": CALLS}}]}]}
+]})";
+
+std::string BellWindow(const std::string& calls) {
+  std::string text = kBellWindow;
+  text.replace(text.find("CALLS"), 5, calls);
+  return text;
+}
+
+TEST(UiSceneFileTest, AClickCallsTheMethodsItsListNames) {
+  World world;
+  world.Service<ComponentRegistry>().Register<Bell>("Bell");
+  auto roots = Build(world, BellWindow(R"([
+      {"ref": "Window/Bell", "component": "Bell", "method": "Ring"},
+      {"ref": "Window/Bell", "component": "Bell", "method": "Ring"}])"));
+  ASSERT_TRUE(roots.Ok()) << roots.ErrorMessage();
+  world.Service<EventSystem>();
+  const Bell& bell = *roots->front()->GetTransform().Find("Bell")->GetComponent<Bell>();
+  TouchDevice& touch = world.Service<TouchDevice>();
+  world.Step();
+  touch.Press(0, {640, 360});
+  world.Step();
+  EXPECT_EQ(bell.rings, 0);  // a press is no click
+  touch.Release(0);
+  world.Step();
+  EXPECT_EQ(bell.rings, 2);
+}
+
+TEST(UiSceneFileTest, ABadClickCallNamesWhatIsWrong) {
+  struct Case {
+    const char* calls;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"ref": "Window/Bell"})", "expected a list of calls"},
+      {R"([{"ref": "Window/Bell", "component": "Bell"}])", "\"method\""},
+      {R"([{"ref": "Window/Bell", "method": "Ring"}])", "\"component\""},
+      {R"([{"ref": "Window/Nobody", "component": "Bell", "method": "Ring"}])", "Window/Nobody"},
+      {R"([{"ref": "Window/Bell", "component": "Bell", "method": "Chime"}])", "no method 'Chime'"},
+      {R"([{"ref": "Window/RingButton", "component": "Bell", "method": "Ring"}])",
+       "has no component 'Bell'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calls);
+    World world;
+    world.Service<ComponentRegistry>().Register<Bell>("Bell");
+    auto roots = Build(world, BellWindow(c.calls));
+    ASSERT_FALSE(roots.Ok());
+    EXPECT_NE(roots.ErrorMessage().find("field 'onClick"), std::string::npos)
+        << roots.ErrorMessage();
+    EXPECT_NE(roots.ErrorMessage().find(c.message), std::string::npos) << roots.ErrorMessage();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/scenery/SceneryComponents.h"
 #include "tests/game/scenery/SceneryTestSupport.h"
 
 namespace game {
@@ -86,6 +88,25 @@ TEST_F(BotAnimationControlTest, WithoutAnyAnimatorTheCallsDoNothing) {
   EXPECT_FALSE(empty.anim);
   empty.Open();
   empty.Close();
+  EXPECT_EQ(test::StateOf(animator), "Closed");
+}
+
+// Windows call Open and Close from their buttons' click lists, by name.
+TEST_F(BotAnimationControlTest, OpenAndCloseCanBeCalledByNameFromSceneData) {
+  engine::ComponentRegistry registry;
+  RegisterSceneryComponents(registry);
+  auto type = registry.Find("BotAnimationControl");
+  ASSERT_NE(type, nullptr);
+  const engine::MethodInfo* open = type->FindMethod("Open");
+  const engine::MethodInfo* close = type->FindMethod("Close");
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(close, nullptr);
+  world.Step();
+  open->call(control);
+  world.Step();
+  EXPECT_EQ(test::StateOf(animator), "Opened");
+  close->call(control);
+  world.Step();
   EXPECT_EQ(test::StateOf(animator), "Closed");
 }
 
