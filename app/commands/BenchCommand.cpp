@@ -1,7 +1,6 @@
 #include "app/commands/BenchCommand.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -10,6 +9,7 @@
 
 #include "app/GameBoot.h"
 #include "app/commands/BenchDrive.h"
+#include "app/commands/CommandArguments.h"
 #include "app/desktop/SizeArgument.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/OffscreenRenderer.h"
@@ -27,18 +27,6 @@ using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
-}
-
-engine::Result<int> ReadFrameCount(const std::string& text) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < 1 ||
-      value > BenchOptions::kMaxFrames) {
-    return engine::Fail("--frames '" + text + "': expected a whole number from 1 to " +
-                        std::to_string(BenchOptions::kMaxFrames));
-  }
-  return value;
 }
 
 // A log nobody reads: the bench times the game, not the log.
@@ -85,7 +73,7 @@ engine::Result<BenchOptions> ReadBenchArguments(const BenchArguments& arguments,
   if (!extras.empty()) return engine::Fail("unknown argument '" + extras.front() + "'");
   BenchOptions options;
   if (!arguments.frames.empty()) {
-    auto frames = ReadFrameCount(arguments.frames);
+    auto frames = ReadWholeNumber(arguments.frames, "--frames", 1, BenchOptions::kMaxFrames);
     if (!frames) return engine::Fail(frames.ErrorMessage());
     options.frames = *frames;
   }
@@ -224,11 +212,7 @@ std::string FormatBenchTable(const BenchOptions& options, const std::vector<Benc
 }
 
 int RunBenchCommand(const BenchArguments& arguments, const std::vector<std::string>& extras) {
-  auto fail = [](std::string message) {
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    std::cerr << "railbook bench: " << message << "\n";
-    return 1;
-  };
+  auto fail = [](std::string message) { return FailCommand("bench", std::move(message)); };
   auto options = ReadBenchArguments(arguments, extras);
   if (!options) return fail(options.ErrorMessage());
   auto stages = ChooseBenchStages(*options);

@@ -18,7 +18,8 @@ int RunReplayCommand(const std::string& verb, const std::string& file) {
     std::cerr << "railbook: " << file << ": " << recording.ErrorMessage() << '\n';
     return 1;
   }
-  std::cout << (verb == "export" ? game::ExportRecordingJson(*recording) : game::DescribeRecording(*recording));
+  std::cout << (verb == "export" ? game::ExportRecordingJson(*recording)
+                                 : game::DescribeRecording(*recording));
   return 0;
 }
 

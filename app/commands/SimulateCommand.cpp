@@ -1,27 +1,12 @@
 #include "app/commands/SimulateCommand.h"
 
-#include <algorithm>
-#include <charconv>
 #include <iostream>
 
+#include "app/commands/CommandArguments.h"
 #include "app/desktop/SizeArgument.h"
 #include "app/simulate/EventLog.h"
 
 namespace app {
-namespace {
-
-engine::Result<int> ReadWholeNumber(const std::string& text, const char* option, int max) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || value < 0 || value > max) {
-    return engine::Fail(std::string(option) + " '" + text +
-                        "': expected a whole number from 0 to " + std::to_string(max));
-  }
-  return value;
-}
-
-}  // namespace
 
 engine::Result<SimulationOptions> ReadSimulateArguments(const SimulateArguments& arguments,
                                                         const std::vector<std::string>& extras) {
@@ -29,7 +14,7 @@ engine::Result<SimulationOptions> ReadSimulateArguments(const SimulateArguments&
   SimulationOptions options;
   options.scene = arguments.scene;
   if (!arguments.frames.empty()) {
-    auto frames = ReadWholeNumber(arguments.frames, "--frames", SimulationOptions::kMaxFrames);
+    auto frames = ReadWholeNumber(arguments.frames, "--frames", 0, SimulationOptions::kMaxFrames);
     if (!frames) return engine::Fail(frames.ErrorMessage());
     options.frames = *frames;
   }
@@ -41,7 +26,7 @@ engine::Result<SimulationOptions> ReadSimulateArguments(const SimulateArguments&
   options.script = arguments.script;
   options.recording = arguments.recording;
   if (!arguments.recordingStart.empty()) {
-    auto start = ReadWholeNumber(arguments.recordingStart, "--recording-start",
+    auto start = ReadWholeNumber(arguments.recordingStart, "--recording-start", 0,
                                  SimulationOptions::kMaxFrames);
     if (!start) return engine::Fail(start.ErrorMessage());
     options.recordingStart = *start;
@@ -55,11 +40,7 @@ engine::Result<SimulationOptions> ReadSimulateArguments(const SimulateArguments&
 }
 
 int RunSimulateCommand(const SimulateArguments& arguments, const std::vector<std::string>& extras) {
-  auto fail = [](std::string message) {
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    std::cerr << "railbook simulate: " << message << "\n";
-    return 1;
-  };
+  auto fail = [](std::string message) { return FailCommand("simulate", std::move(message)); };
   auto options = ReadSimulateArguments(arguments, extras);
   if (!options) return fail(options.ErrorMessage());
   engine::Result<EventLog> log = arguments.log.empty()
