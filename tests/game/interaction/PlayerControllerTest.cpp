@@ -87,11 +87,8 @@ class PlayerControllerTest : public testing::Test {
     GameModeBase::ResetStaticState();
   }
 
-  // A box standing on the ground at (x, z), its centre half its height up.
   engine::GameObject& Box(Vector3 at, int layer, float height, float width = 0.9f) {
-    auto& block = stage.AddBlock(at, layer, {width, height, width});
-    block.GetComponent<engine::BoxCollider>()->center = {0.0f, height * 0.5f, 0.0f};
-    return block;
+    return stage.AddBlock(at, layer, {width, height, width});
   }
   FakeRoadCar& RoadCar(Vector3 at, float height = 1.0f, float width = 0.9f) {
     return Box(at, LayerName::Car, height, width).AddComponent<FakeRoadCar>();
@@ -100,23 +97,9 @@ class PlayerControllerTest : public testing::Test {
     return Box(at, LayerName::Set, height, width).AddComponent<FakeDecoration>();
   }
 
-  // Finger down on a ground point and up again, one frame each, then a quiet frame.
-  void Tap(Vector3 ground, int finger = 0) {
-    stage.Touches().Press(finger, stage.ScreenOf(ground));
-    stage.Step();
-    stage.Touches().Release(finger);
-    stage.Step(2);
-  }
-  // A drag from a ground point through the given steps, one per frame, then the release.
+  void Tap(Vector3 ground, int finger = 0) { stage.Tap(ground, finger); }
   void Drag(Vector3 from, Vector3 step, int steps, int finger = 0) {
-    stage.Touches().Press(finger, stage.ScreenOf(from));
-    stage.Step();
-    for (int i = 1; i <= steps; ++i) {
-      stage.Touches().MoveTo(finger, stage.ScreenOf(from + step * static_cast<float>(i)));
-      stage.Step();
-    }
-    stage.Touches().Release(finger);
-    stage.Step(2);
+    stage.Drag(from, step, steps, finger);
   }
 
   int HeartEffects() const { return controller->GetTransform().ChildCount(); }

@@ -152,30 +152,13 @@ class StageWorld {
     return roots.empty() ? nullptr : roots.front().Get();
   }
 
-  // A box on the ground at `at`, its centre half its height up.
   engine::GameObject& Box(Vector3 at, int layer, Vector3 size = {0.9f, 1.0f, 0.9f}) {
-    auto& block = stage.AddBlock(at, layer, size);
-    block.GetComponent<engine::BoxCollider>()->center = {0.0f, size.y * 0.5f, 0.0f};
-    return block;
+    return stage.AddBlock(at, layer, size);
   }
 
-  // Finger down on a ground point and up again, one frame each, then a quiet frame.
-  void Tap(Vector3 ground, int finger = 0) {
-    stage.Touches().Press(finger, stage.ScreenOf(ground));
-    stage.Step();
-    stage.Touches().Release(finger);
-    stage.Step(2);
-  }
-  // A drag from a ground point through the given steps, one per frame, then the release.
+  void Tap(Vector3 ground, int finger = 0) { stage.Tap(ground, finger); }
   void Drag(Vector3 from, Vector3 step, int steps, int finger = 0) {
-    stage.Touches().Press(finger, stage.ScreenOf(from));
-    stage.Step();
-    for (int i = 1; i <= steps; ++i) {
-      stage.Touches().MoveTo(finger, stage.ScreenOf(from + step * static_cast<float>(i)));
-      stage.Step();
-    }
-    stage.Touches().Release(finger);
-    stage.Step(2);
+    stage.Drag(from, step, steps, finger);
   }
 
   bool StepUntil(const std::function<bool()>& done, int limit = 300) {

@@ -187,13 +187,14 @@ class TrainStage {
     return train;
   }
 
-  // Something that is not a car: a road car (layer Car) or a wall.
+  // Something that is not a car: a road car (layer Car) or a wall, standing on the ground
+  // at `position` (its box's centre half its height up).
   engine::GameObject& AddBlock(Vector3 position, int layer, Vector3 size = {0.9f, 1.0f, 0.9f}) {
     auto& block = world.CreateGameObject("Block");
     block.SetLayer(layer);
     block.GetTransform().SetPosition(position);
     auto& box = block.AddComponent<engine::BoxCollider>();
-    box.center = {0.0f, 0.5f, 0.0f};
+    box.center = {0.0f, size.y * 0.5f, 0.0f};
     box.size = size;
     return block;
   }
@@ -219,6 +220,25 @@ class TrainStage {
     return {p.x, p.y};
   }
   engine::TouchDevice& Touches() { return world.Service<engine::TouchDevice>(); }
+
+  // Finger down on a ground point and up again, one frame each, then a quiet frame.
+  void Tap(Vector3 ground, int finger = 0) {
+    Touches().Press(finger, ScreenOf(ground));
+    Step();
+    Touches().Release(finger);
+    Step(2);
+  }
+  // A drag from a ground point through the given steps, one per frame, then the release.
+  void Drag(Vector3 from, Vector3 step, int steps, int finger = 0) {
+    Touches().Press(finger, ScreenOf(from));
+    Step();
+    for (int i = 1; i <= steps; ++i) {
+      Touches().MoveTo(finger, ScreenOf(from + step * static_cast<float>(i)));
+      Step();
+    }
+    Touches().Release(finger);
+    Step(2);
+  }
 
   // One-shot sound effects played so far with this clip.
   std::vector<engine::AudioEvent> Sounds(const std::string& clip) {
