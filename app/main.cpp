@@ -77,6 +77,8 @@ int main(int argc, char** argv) {
   screenshot->add_option("--data-dir", shot.boot.dataDir, "data directory (default: the user's)");
   screenshot->add_option("--size", shotSize, "picture size WxH (default 1280x720)");
   screenshot->add_option("--frame", shot.frame, "frames to run before drawing (default 1)");
+  screenshot->add_option("--touches", shot.touches,
+                         "touch script played over those frames (docs/simulate.md)");
 
   std::string replayFile;
   auto* replay = app.add_subcommand("replay", "decode a touch recording");

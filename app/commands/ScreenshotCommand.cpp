@@ -5,6 +5,8 @@
 #include "app/render/FrameRenderer.h"
 #include "app/render/OffscreenRenderer.h"
 #include "app/render/PngWriter.h"
+#include "app/simulate/EventLog.h"
+#include "app/simulate/Simulation.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 
@@ -12,6 +14,35 @@ namespace app {
 namespace {
 
 constexpr int kMaxFrames = 1'000'000;
+
+// The frames played by a touch script, as `railbook simulate` plays them; the picture is
+// taken right after frame `request.frame`.
+engine::Status TakeScreenshotWithTouches(const ScreenshotRequest& request) {
+  if (request.frame < 1) return engine::Fail("--touches needs --frame 1 or more");
+  SimulationOptions run;
+  run.scene = request.boot.scene;
+  run.contentRoot = request.boot.contentDir;
+  run.dataDir = request.boot.dataDir;
+  run.size = request.size;
+  run.frames = request.frame;
+  run.script = request.touches;
+  run.listen = false;
+  std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
+  renderer->SetShowLabel(request.boot.scene == kDemoSceneName);
+  run.prepare = [&renderer](engine::World& world) { renderer->InstallFonts(world); };
+  std::optional<engine::Result<RgbaImage>> image;
+  run.afterFrame = [&](engine::World& world, int frame) {
+    if (frame != request.frame) return;
+    image = RenderOffscreen(world, *renderer, request.size.x, request.size.y, request.supersample);
+  };
+  EventLog log([](std::string_view) {});
+  if (auto ran = RunSimulation(run, log); !ran) return engine::Fail(ran.ErrorMessage());
+  if (!image) {
+    return engine::Fail("the touch script ended before frame " + std::to_string(request.frame));
+  }
+  if (!*image) return engine::Fail(image->ErrorMessage());
+  return WritePng(request.output, **image);
+}
 
 }  // namespace
 
@@ -21,6 +52,7 @@ engine::Status TakeScreenshot(const ScreenshotRequest& request) {
     return engine::Fail("frame " + std::to_string(request.frame) + " is not between 0 and " +
                         std::to_string(kMaxFrames));
   }
+  if (!request.touches.empty()) return TakeScreenshotWithTouches(request);
   engine::World world;
   // Before the first frame: the rail grid measures the screen when its scene starts.
   world.Service<engine::Screen>().SetSize(request.size.x, request.size.y);

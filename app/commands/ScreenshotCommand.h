@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "app/GameBoot.h"
@@ -14,14 +15,16 @@ struct ScreenshotRequest {
   engine::Vector2Int size{1280, 720};
   int frame = 1;        // frames run before the picture is taken (0: as booted, unloaded)
   int supersample = 2;  // drawn this many times larger and averaged down
+  // A touch script (docs/simulate.md) played over the frames before the picture.
+  std::filesystem::path touches;
 };
 
 // Boots the game headless on the scene, runs it for the frames asked and writes the frame
 // as PNG, with SDL's software renderer: no display needed.
 engine::Status TakeScreenshot(const ScreenshotRequest& request);
 
-// `railbook screenshot [SCENE] OUT.png --size WxH --frame N`: 0 when written, 1 with a
-// message otherwise.
+// `railbook screenshot [SCENE] OUT.png --size WxH --frame N [--touches SCRIPT]`: 0 when
+// written, 1 with a message otherwise.
 int RunScreenshotCommand(const ScreenshotRequest& request);
 
 }  // namespace app

@@ -106,6 +106,36 @@ TEST_F(ScreenshotTest, LaterFramesShowTheTrainElsewhere) {
   EXPECT_NE(a.pixels, b.pixels);
 }
 
+TEST_F(ScreenshotTest, ATouchScriptIsPlayedBeforeThePicture) {
+  ScreenshotRequest request;
+  request.boot.scene = "000001_Puzzle";
+  request.boot.dataDir = dir_ / "data";
+  request.size = {320, 180};
+  request.supersample = 1;
+  request.frame = 150;  // the script's drag has coupled the engine to its car by then
+  request.output = (dir_ / "still.png").string();
+  ASSERT_TRUE(TakeScreenshot(request).Ok());
+  request.touches = RAILBOOK_SOURCE_DIR "/tests/app/data/clear-000001.json";
+  request.output = (dir_ / "played.png").string();
+  const auto played = TakeScreenshot(request);
+  ASSERT_TRUE(played.Ok()) << played.ErrorMessage();
+  const RgbaImage still = Load(dir_ / "still.png");
+  const RgbaImage moved = Load(dir_ / "played.png");
+  ASSERT_EQ(still.pixels.size(), moved.pixels.size());
+  EXPECT_NE(still.pixels, moved.pixels);
+
+  request.frame = 0;
+  const auto refused = TakeScreenshot(request);
+  ASSERT_FALSE(refused.Ok());
+  EXPECT_NE(refused.ErrorMessage().find("--touches"), std::string::npos);
+  request.frame = 10;
+  request.touches = dir_ / "no-such-script.json";
+  const auto missing = TakeScreenshot(request);
+  ASSERT_FALSE(missing.Ok());
+  EXPECT_NE(missing.ErrorMessage().find("no-such-script.json"), std::string::npos)
+      << missing.ErrorMessage();
+}
+
 TEST_F(ScreenshotTest, BadRequestsAreRefusedWithTheReason) {
   ScreenshotRequest request;
   request.size = {64, 36};
