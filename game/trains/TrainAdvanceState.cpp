@@ -85,8 +85,12 @@ void TrainAdvanceState::Move() {
     moveDirection = p - position;
     if (moveDirection.SqrMagnitude() < kMinStep) return;
   } else {
-    // A chain is pulled along its own heading at the pulled end.
-    moveDirection = top->GetTransform().Position() - second->GetTransform().Position();
+    // A chain is pulled along its own heading at the pulled end: the way its rail leads
+    // on, which at a square corner is at right angles to the line back to the second car.
+    const Vector3 topPosition = top->GetTransform().Position();
+    const Vector3 secondPosition = second->GetTransform().Position();
+    moveDirection = top->Movement().GetLeadDirection(topPosition, secondPosition);
+    if (moveDirection == Vector3::Zero()) moveDirection = topPosition - secondPosition;
   }
 
   const bool hasManipulator = train->HasManipulatorInChain();

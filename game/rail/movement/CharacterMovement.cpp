@@ -1,6 +1,7 @@
 #include "game/rail/movement/CharacterMovement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/camera/Camera.h"
@@ -175,10 +176,12 @@ TrainEnumerator CharacterMovement::GetTrainChain(Vector3 touchOffset, float& spe
 
   if (leader->IsTerminal()) {
     Train* neighbor = leader->FrontTrain() ? leader->FrontTrain() : leader->BackTrain();
-    const Vector3 away = leader->ModelPosition() - neighbor->ModelPosition();
-    if (engine::Dot(pull, away) > 0.0f && away.Magnitude() > kMinMove) {
+    // Measured along the rail the end car stands on, as for a single car: against the line
+    // to its neighbour, a finger following a bend would pull at right angles and not at all.
+    const Vector3 away = GetLeadDirection(leader->ModelPosition(), neighbor->ModelPosition());
+    if (engine::Dot(pull, away) > 0.0f) {
       nearIsTop = engine::Ref<Train>(leader);
-      speed = engine::Dot(pull, away.Normalized()) * kEndPull;
+      speed = engine::Dot(pull, away) * kEndPull;
       return leader->FrontTrain() ? leader->GetReverseOrder() : leader->GetEnumerator();
     }
   }
@@ -310,6 +313,22 @@ bool CharacterMovement::MoveNextTrain(TrainEnumerator& trainChain, Train& prevTr
 
   if (trainChain.MoveNext()) return MoveNextTrain(trainChain, *car, advancing);
   return false;
+}
+
+Vector3 CharacterMovement::GetLeadDirection(Vector3 endLocation, Vector3 behindLocation) {
+  const Vector3 chord = endLocation - behindLocation;
+  const float held = chord.SqrMagnitude();
+  // Straight on first; then either side, for a corner that turns square off the chord.
+  const std::array<Vector3, 3> wishes = {chord, Vector3{-chord.z, 0.0f, chord.x},
+                                         Vector3{chord.z, 0.0f, -chord.x}};
+  for (const Vector3& wish : wishes) {
+    const Vector3 ahead = GetLocationOnRail(endLocation, wish, 1.0f, true);
+    const Vector3 step = ahead - endLocation;
+    if (step.Magnitude() > kMinMove && (ahead - behindLocation).SqrMagnitude() > held) {
+      return step.Normalized();
+    }
+  }
+  return Vector3::Zero();
 }
 
 Vector3 CharacterMovement::GetLocationOnRail(Vector3 currentLocation, Vector3 moveDirection,

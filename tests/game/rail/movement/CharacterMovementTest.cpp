@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "game/foundation/LayerName.h"
@@ -336,6 +337,69 @@ TEST_F(CharacterMovementTest, TheThreeStepWalkStopsWhereTheRailsFork) {
   m.MoveOnRail(kRight, 1.0f, true, true);
   m.MoveOnRail(kRight, 1.0f, true, true);
   EXPECT_EQ(stage.rail->FindJunctionParam({4, 1, 0})->onTrain.Get(), &car.GetTransform());
+}
+
+// A straight on row 0 from x = 0 to 4 runs into the piece at (5, 0); the rails beyond it
+// connect back.
+struct LeadCase {
+  const char* name;
+  std::shared_ptr<RailTile> piece;
+  int rotation;
+  Vector3Int beyond;  // the cell the piece leads on to, with a piece that connects back
+  std::shared_ptr<RailTile> beyondPiece;
+  int beyondRotation;
+  Vector3 expected;  // the lead direction of a car on the piece with a car behind it
+};
+
+TEST(CharacterMovementLeadTest, TheRailsLeadAnEndCarOnAwayFromItsNeighbour) {
+  const float h = std::sqrt(0.5f);
+  const std::vector<LeadCase> cases = {
+      {"straight", rail_test::Straight(), 0, {6, 0, 0}, rail_test::Straight(), 0, {1, 0, 0}},
+      {"45 degree bend", rail_test::CurveLeft(), 0, {6, 1, 0}, rail_test::Diagonal(), 0, {h, 0, h}},
+      // The line between the cars is at right angles to the way on.
+      {"square corner", rail_test::Corner(), 0, {5, 1, 0}, rail_test::Straight(), 90, {0, 0, 1}},
+      {"buffer stop", rail_test::End(), 180, {6, 0, 0}, nullptr, 0, {0, 0, 0}},
+  };
+  for (const LeadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TrainStage stage;
+    stage.Line(0, 0, 4);
+    stage.Place({4, 0, 0}, rail_test::Straight());
+    stage.Place({5, 0, 0}, c.piece, c.rotation);
+    if (c.beyondPiece) stage.Place(c.beyond, c.beyondPiece, c.beyondRotation);
+    stage.Build();
+    CharacterMovement& m = stage.AddCar(Rail(2, 0)).Movement();
+    ExpectNear(m.GetLeadDirection(Rail(5, 0), Rail(4, 0)), c.expected);
+    // Still on the straight, short of the piece, the way on is straight on.
+    ExpectNear(
+        m.GetLeadDirection(Rail(4, 0) + Vector3{0.3f, 0, 0}, Rail(3, 0) + Vector3{0.3f, 0, 0}),
+        {1, 0, 0});
+    // Back along the straight, towards the far end.
+    ExpectNear(m.GetLeadDirection(Rail(3, 0), Rail(4, 0)), {-1, 0, 0});
+  }
+}
+
+TEST(CharacterMovementLeadTest, AnEndCarOnASquareCornerIsPulledAlongItsRail) {
+  TrainStage stage;
+  stage.Line(0, 0, 4);
+  stage.Place({4, 0, 0}, rail_test::Straight());
+  stage.Place({5, 0, 0}, rail_test::Corner());
+  for (int y = 1; y < 4; ++y) stage.Place({5, y, 0}, rail_test::Straight(), 90);
+  stage.Build();
+  Train& behind = stage.AddCar(Rail(4, 0));
+  Train& end = stage.AddCar(Rail(5, 0));
+  stage.Step();
+  ASSERT_EQ(end.FrontTrain(), &behind);
+  CharacterMovement& drag = end.Movement();
+  drag.TouchLocation = Rail(5, 0) + Vector3{0.3f, 0, 1.0f};
+  float speed = 0.0f;
+  EXPECT_EQ(drag.GetTrainChain({}, speed, false).Rest(), (std::vector<Train*>{&end, &behind}));
+  // The pull (0.3, 0, 1) along the rail up the corner is 1, not its 0.3 along the chain.
+  EXPECT_NEAR(speed, 1.0f * 0.6f, 1e-4f);
+  // Straight up, at right angles to the chain, still pulls.
+  drag.TouchLocation = Rail(5, 0) + Vector3{0, 0, 0.5f};
+  drag.GetTrainChain({}, speed, false);
+  EXPECT_NEAR(speed, 0.5f * 0.6f, 1e-4f);
 }
 
 }  // namespace
