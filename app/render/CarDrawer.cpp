@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/render/ScenePalette.h"
+#include "app/render/SceneryDrawer.h"
 #include "engine/core/Transform.h"
 #include "engine/math/MathF.h"
 #include "engine/math/Quaternion.h"
@@ -228,6 +229,8 @@ bool CarDrawer::HasLook(const engine::GameObject& object) {
 
 void CarDrawer::Draw(const engine::World& world, Renderer3D& renderer) const {
   for (const game::CarLook* look : world.FindObjectsOfType<game::CarLook>()) {
+    // A road car wears a car look too; the scenery drawer draws it as a road vehicle.
+    if (SceneryDrawer::Draws(look->GetGameObject())) continue;
     DrawCar(*look, renderer);
   }
 }

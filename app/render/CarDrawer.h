@@ -9,6 +9,7 @@ namespace app {
 // Draws every train car that has a look (game::CarLook on its body bone): a rounded box
 // in the body colour standing on the bone, dark wheels at the wheel bone beside it, a
 // soft shadow, and on head cars a smiling face on the side turned most to the camera.
+// Road cars are left to the scenery drawer.
 // Reads the world, never changes it.
 class CarDrawer {
  public:

@@ -9,6 +9,7 @@
 #include "app/render/Renderer2D.h"
 #include "app/render/Renderer3D.h"
 #include "app/render/ScenePalette.h"
+#include "app/render/SceneryDrawer.h"
 #include "app/render/TextDrawer.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
@@ -60,6 +61,8 @@ void DrawBoxes(engine::World& world, Renderer3D& renderer) {
     if (!collider->IsQueryable()) continue;
     // A car with a look is drawn as a car, not as its collider.
     if (CarDrawer::HasLook(collider->GetGameObject())) continue;
+    // So is the stage's scenery, by the scenery drawer.
+    if (SceneryDrawer::Draws(collider->GetGameObject())) continue;
     const engine::OrientedBox box = collider->WorldBox();
     const engine::Bounds bounds = collider->WorldBounds();
     const Color color = ColorForName(collider->GetGameObject().Name());

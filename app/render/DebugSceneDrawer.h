@@ -11,8 +11,9 @@ namespace app {
 
 // Draws what every scene has before the game's own drawers add to it: a sky, the ground
 // plane, every active box collider as a shaded box in its object's name colour with a
-// soft shadow (cars with a look excepted: the car drawer draws those), the touches, and a
-// line of Japanese text that exercises the font. Reads the world, never changes it.
+// soft shadow (cars with a look and the stage's scenery excepted: their drawers draw
+// those), the touches, and a line of Japanese text that exercises the font. Reads the
+// world, never changes it.
 class DebugSceneDrawer {
  public:
   static constexpr const char* kLabel = "きかんしゃ 汽車 しゅっぱつ！";

@@ -41,6 +41,8 @@ const DrawList& FrameRenderer::Build(engine::World& world, int width, int height
     Renderer3D renderer(view, list_);
     renderer.SetFog(DebugSceneDrawer::FogFor(view));
     stage_.Draw(world, renderer);
+    scenery_.Draw(world, renderer);
+    sprites_.Draw(world, view, DebugSceneDrawer::FogFor(view), list_, &textures_);
     cars_.Draw(world, renderer);
   }
   effects_.Draw(world, list_, pixelScale);

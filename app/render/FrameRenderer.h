@@ -7,7 +7,9 @@
 #include "app/render/DrawList.h"
 #include "app/render/EffectDrawer.h"
 #include "app/render/FontAtlas.h"
+#include "app/render/SceneryDrawer.h"
 #include "app/render/SdlBackend.h"
+#include "app/render/SpriteDrawer.h"
 #include "app/render/StageDrawer.h"
 #include "app/render/TextureLibrary.h"
 #include "app/render/UiDrawer.h"
@@ -18,7 +20,8 @@
 namespace app {
 
 // One frame of a world, from scene to pixels: the drawers fill the draw list (sky, ground
-// and plain boxes; the rail stage; the cars; the effects; the canvases and the fade), it
+// and plain boxes; the rail stage; its scenery and sprites; the cars; the effects; the
+// canvases and the fade), it
 // is sorted back to front, the atlases are brought up to date and the backend draws it.
 // Drawing reads the world, never changes it. Output pixels are the game's screen pixels
 // times pixelScale (2 when supersampling).
@@ -51,6 +54,8 @@ class FrameRenderer {
   const engine::TouchDevice* touches_ = nullptr;
   DebugSceneDrawer debug_;
   StageDrawer stage_;
+  SceneryDrawer scenery_;
+  SpriteDrawer sprites_;
   CarDrawer cars_;
   EffectDrawer effects_;
   UiDrawer ui_;
