@@ -328,14 +328,14 @@ TEST_F(SceneryDrawerTest, ARoadCarHasACabinAndHeadlightsAndDrivesOnItsRoad) {
   ASSERT_NE(car, nullptr);
   Draw();
   const Vector2 at = Screen(car->GetTransform().Position());
-  // Glass round the cabin, headlights at the front (+x), tail lights behind.
+  // Glass round the cabin, headlights at the front (up its road, +z), tail lights behind.
   EXPECT_FALSE(WhereColour(Color32{206, 236, 255, 255}).Empty());
   const Extent head = WhereColour(Color32{255, 248, 196, 255});
   const Extent tail = WhereColour(Color32{255, 112, 100, 255});
   ASSERT_FALSE(head.Empty());
   ASSERT_FALSE(tail.Empty());
-  EXPECT_GT(head.Center().x, at.x + 0.6f * kPixelsPerUnit);
-  EXPECT_LT(tail.Center().x, at.x - 0.6f * kPixelsPerUnit);
+  EXPECT_GT(head.Center().y, at.y + 0.3f * kPixelsPerUnit);
+  EXPECT_LT(tail.Center().y, at.y - 0.3f * kPixelsPerUnit);
 
   // The road: along z at the car's x, from one end of its run to the other and half the
   // car's depth beyond, under the rails.
