@@ -45,12 +45,15 @@ engine::Result<TextureImage> TextureLibrary::Decode(const std::string& bytes,
 
 engine::Result<TextureLibrary::Entry> TextureLibrary::Load(engine::World& world,
                                                            const std::string& name) {
-  const engine::AssetEntry* entry = world.Service<engine::AssetRegistry>().FindEntry(name);
+  const engine::AssetRegistry* assets = world.FindService<engine::AssetRegistry>();
+  const engine::AssetEntry* entry = assets ? assets->FindEntry(name) : nullptr;
   if (!entry) return engine::Fail("picture '" + name + "' is not in the asset registry");
   if (entry->type != "texture" && entry->type != "sprite") {
     return engine::Fail("picture '" + name + "' is a " + entry->type + " asset");
   }
-  auto bytes = world.Service<engine::ContentLocator>().ReadText(entry->path);
+  const engine::ContentLocator* content = world.FindService<engine::ContentLocator>();
+  if (!content) return engine::Fail("picture '" + name + "': the world has no content folder");
+  auto bytes = content->ReadText(entry->path);
   if (!bytes) return engine::Fail("picture '" + name + "': " + bytes.ErrorMessage());
   auto image = Decode(*bytes, entry->path);
   if (!image) return engine::Fail(image.ErrorMessage());

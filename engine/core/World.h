@@ -66,7 +66,10 @@ class World {
   const Time& GetTime() const { return time_; }
   void SetTargetFrameRate(int fps) { time_.targetFrameRate = fps; }
   void SetFixedDeltaTime(float seconds) { time_.fixedDeltaTime = seconds; }
-  void ResetTimeSinceLevelLoad() { time_.levelLoadTime = time_.time; time_.timeSinceLevelLoad = 0.0; }
+  void ResetTimeSinceLevelLoad() {
+    time_.levelLoadTime = time_.time;
+    time_.timeSinceLevelLoad = 0.0;
+  }
   FrameStage CurrentStage() const { return stage_; }
   bool InFrame() const { return inFrame_; }
 
@@ -132,6 +135,7 @@ class World {
   void ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& visitor) const;
 
   // --- services
+  // The service, created on first use.
   template <class S>
   S& Service() {
     auto it = services_.find(std::type_index(typeid(S)));
@@ -142,6 +146,13 @@ class World {
     serviceOrder_.push_back(&ref);
     return ref;
   }
+  // The service if something made it already; null otherwise (for readers that must not
+  // change the world, such as drawing).
+  template <class S>
+  S* FindService() const {
+    auto it = services_.find(std::type_index(typeid(S)));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
 
   // --- used by GameObject / Component
   void RegisterComponent(Component& component, ComponentCallbacks callbacks);
@@ -150,7 +161,7 @@ class World {
 
  private:
   struct UpdateEntry {
-    Component* component = nullptr;  // a component's own step, or
+    Component* component = nullptr;     // a component's own step, or
     FrameCallback* callback = nullptr;  // a subscription, kept alive by `owned`
   };
   struct StepList {
