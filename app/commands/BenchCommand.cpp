@@ -10,7 +10,6 @@
 #include "app/GameBoot.h"
 #include "app/commands/BenchDrive.h"
 #include "app/commands/CommandArguments.h"
-#include "app/desktop/SizeArgument.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/OffscreenRenderer.h"
 #include "app/simulate/EventLog.h"
@@ -78,8 +77,8 @@ engine::Result<BenchOptions> ReadBenchArguments(const BenchArguments& arguments,
     options.frames = *frames;
   }
   if (!arguments.size.empty()) {
-    auto size = ParseSize(arguments.size);
-    if (!size) return engine::Fail("--size: " + size.ErrorMessage());
+    auto size = ReadSizeOption(arguments.size);
+    if (!size) return engine::Fail(size.ErrorMessage());
     options.size = *size;
   }
   options.scenes = arguments.scenes;

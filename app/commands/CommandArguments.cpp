@@ -4,6 +4,8 @@
 #include <charconv>
 #include <iostream>
 
+#include "app/desktop/SizeArgument.h"
+
 namespace app {
 
 engine::Result<int> ReadWholeNumber(const std::string& text, std::string_view option, int min,
@@ -16,6 +18,12 @@ engine::Result<int> ReadWholeNumber(const std::string& text, std::string_view op
                         std::to_string(min) + " to " + std::to_string(max));
   }
   return value;
+}
+
+engine::Result<engine::Vector2Int> ReadSizeOption(const std::string& text) {
+  auto size = ParseSize(text);
+  if (!size) return engine::Fail("--size: " + size.ErrorMessage());
+  return *size;
 }
 
 int FailCommand(std::string_view verb, std::string message) {

@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "app/commands/CommandArguments.h"
-#include "app/desktop/SizeArgument.h"
 #include "app/simulate/EventLog.h"
 
 namespace app {
@@ -19,8 +18,8 @@ engine::Result<SimulationOptions> ReadSimulateArguments(const SimulateArguments&
     options.frames = *frames;
   }
   if (!arguments.size.empty()) {
-    auto size = ParseSize(arguments.size);
-    if (!size) return engine::Fail("--size: " + size.ErrorMessage());
+    auto size = ReadSizeOption(arguments.size);
+    if (!size) return engine::Fail(size.ErrorMessage());
     options.size = *size;
   }
   options.script = arguments.script;
