@@ -16,6 +16,8 @@ namespace {
 constexpr float kMinSpeed = 0.0001f;
 constexpr float kStoppedSqr = 0.0001f;
 constexpr float kSlowDown = 0.99f;
+// Shorter than this, a rail step moves nothing (as in CharacterMovement::MoveOnRail).
+constexpr float kNoStepSqr = 0.0001f * 0.0001f;
 // A coasting car that joins a resting one passes on this much of its speed.
 constexpr float kJoinedSpeed = 0.6f;
 
@@ -57,7 +59,21 @@ void TrainCoastingState::Roll() {
   TrainEnumerator chain = train->FrontTrain() ? train->GetReverseOrder() : train->GetEnumerator();
   chain.MoveNext();
 
-  Train* hit = movement->MoveOnRail(movement->MovementVelocity, speed, true, true);
+  // At a square corner the way out leaves at right angles to the way in, so the last step's
+  // direction leads nowhere there: a car still rolling turns the way its rail leads on.
+  // A car whose velocity was zeroed (stopped, or its chain stopped) has no way to turn.
+  Vector3 rollDirection = movement->MovementVelocity;
+  const Vector3 position = train->GetTransform().Position();
+  if (rollDirection != Vector3::Zero()) {
+    const Vector3 ahead = movement->GetLocationOnRail(position, rollDirection, speed, true);
+    if ((ahead - position).SqrMagnitude() < kNoStepSqr) {
+      const Vector3 lead =
+          movement->GetLeadDirection(position, position - movement->MovementDirection);
+      if (lead != Vector3::Zero()) rollDirection = lead;
+    }
+  }
+
+  Train* hit = movement->MoveOnRail(rollDirection, speed, true, true);
   bool coupled = false;
   if (hit) {
     coupled = train->ConnectTrain(hit);
