@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, AnimatedProperty>, 9> kNames = {{
+constexpr std::array<std::pair<std::string_view, AnimatedProperty>, 10> kNames = {{
     {"localPosition.x", AnimatedProperty::LocalPositionX},
     {"localPosition.y", AnimatedProperty::LocalPositionY},
     {"localPosition.z", AnimatedProperty::LocalPositionZ},
@@ -16,6 +16,7 @@ constexpr std::array<std::pair<std::string_view, AnimatedProperty>, 9> kNames = 
     {"localScale.x", AnimatedProperty::LocalScaleX},
     {"localScale.y", AnimatedProperty::LocalScaleY},
     {"localScale.z", AnimatedProperty::LocalScaleZ},
+    {"alpha", AnimatedProperty::Alpha},
 }};
 
 }  // namespace
@@ -38,7 +39,8 @@ AnimatedPart PartOf(AnimatedProperty property) {
   const int index = static_cast<int>(property);
   if (index < 3) return AnimatedPart::Position;
   if (index < 6) return AnimatedPart::Euler;
-  return AnimatedPart::Scale;
+  if (index < 9) return AnimatedPart::Scale;
+  return AnimatedPart::Alpha;
 }
 
 int AxisOf(AnimatedProperty property) { return static_cast<int>(property) % 3; }

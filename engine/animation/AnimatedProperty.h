@@ -17,14 +17,15 @@ enum class AnimatedProperty {
   LocalScaleX,
   LocalScaleY,
   LocalScaleZ,
+  Alpha,  // the opacity of the object's canvas group, else of its UI graphic
 };
 
-// "localPosition.y", "localEulerAngles.z", "localScale.x", ...
+// "localPosition.y", "localEulerAngles.z", "localScale.x", ..., "alpha"
 std::optional<AnimatedProperty> ParseAnimatedProperty(std::string_view name);
 std::string AnimatedPropertyName(AnimatedProperty property);
 
 // Which of the three transform parts the channel belongs to, and which axis (0..2).
-enum class AnimatedPart { Position, Euler, Scale };
+enum class AnimatedPart { Position, Euler, Scale, Alpha };
 AnimatedPart PartOf(AnimatedProperty property);
 int AxisOf(AnimatedProperty property);
 

@@ -24,6 +24,18 @@ constexpr double kMaxLoopsPerUpdate = 64;
 float& Axis(Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 float AxisValue(const Vector3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
+// The component an "alpha" track drives on an object: a canvas group before a graphic.
+Component* FindAlphaOwner(GameObject& object) {
+  Component* first = nullptr;
+  for (const auto& c : object.Components()) {
+    auto* target = dynamic_cast<AlphaTarget*>(c.get());
+    if (!target || c->IsDead()) continue;
+    if (target->FadesChildren()) return c.get();
+    if (!first) first = c.get();
+  }
+  return first;
+}
+
 bool IsFloat(AnimatorParameterType t) { return t == AnimatorParameterType::Float; }
 bool IsInt(AnimatorParameterType t) { return t == AnimatorParameterType::Int; }
 bool IsBool(AnimatorParameterType t) { return t == AnimatorParameterType::Bool; }
@@ -290,11 +302,20 @@ void Animator::Bind() {
     auto target = std::find_if(targets_.begin(), targets_.end(),
                                [t](const Target& x) { return x.transform.Get() == t; });
     if (target == targets_.end()) {
-      targets_.push_back(Target{Ref<Transform>(t), t->LocalEulerAngles(), {}});
+      targets_.push_back(Target{Ref<Transform>(t), t->LocalEulerAngles(), {}, {}, nullptr});
       target = targets_.end() - 1;
     }
     target->bindings.push_back(static_cast<int>(b));
     const int axis = AxisOf(binding.property);
+    if (PartOf(binding.property) == AnimatedPart::Alpha && !target->alphaOwner) {
+      if (Component* owner = FindAlphaOwner(t->GetGameObject())) {
+        target->alphaOwner = Ref<Component>(owner);
+        target->alpha = dynamic_cast<AlphaTarget*>(owner);
+      } else {
+        WarnOnce("alpha " + binding.path, Where() + ": the object at '" + binding.path +
+                                              "' has nothing whose opacity can be animated");
+      }
+    }
     switch (PartOf(binding.property)) {
       case AnimatedPart::Position:
         rest_[b] = AxisValue(t->LocalPosition(), axis);
@@ -304,6 +325,9 @@ void Animator::Bind() {
         break;
       case AnimatedPart::Scale:
         rest_[b] = AxisValue(t->LocalScale(), axis);
+        break;
+      case AnimatedPart::Alpha:
+        rest_[b] = target->alphaOwner ? target->alpha->AnimatedAlpha() : 1.0f;
         break;
     }
   }
@@ -352,6 +376,9 @@ void Animator::Write(const std::vector<float>& values) {
         case AnimatedPart::Scale:
           Axis(scale, axis) = values[b];
           scaled = true;
+          break;
+        case AnimatedPart::Alpha:
+          if (target.alphaOwner) target.alpha->SetAnimatedAlpha(values[b]);
           break;
       }
     }

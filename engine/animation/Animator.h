@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/AlphaTarget.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorStateInfo.h"
 #include "engine/core/Component.h"
@@ -88,6 +89,9 @@ class Animator : public Component {
     Ref<Transform> transform;
     Vector3 restEuler;
     std::vector<int> bindings;
+    // The opacity an "alpha" track drives; read only while its component lives.
+    Ref<Component> alphaOwner;
+    AlphaTarget* alpha = nullptr;
   };
 
   void Reset();

@@ -321,7 +321,7 @@ bool AnimatorControllerReader::ReadClip(const json& j, AnimatorState& state) {
     if (!property) {
       return Fail(
           "\"property\" must be localPosition, localEulerAngles or localScale with .x, .y or "
-          ".z, got " +
+          ".z, or alpha, got " +
           (t.contains("property") ? Show(t["property"]) : std::string("nothing")));
     }
     if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty()) {

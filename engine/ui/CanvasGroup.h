@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/animation/AlphaTarget.h"
 #include "engine/core/Component.h"
 #include "engine/rx/Observable.h"
 #include "engine/rx/Subject.h"
@@ -14,7 +15,7 @@ class GameObject;
 // Sets the opacity, interactivity and touch blocking of everything on and below its
 // object at once. Groups multiply their alphas down the hierarchy and all of them must
 // allow interaction and raycasts, up to a group that ignores its parents.
-class CanvasGroup final : public Component {
+class CanvasGroup final : public Component, public AlphaTarget {
  public:
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
@@ -22,6 +23,9 @@ class CanvasGroup final : public Component {
   float Alpha() const { return alpha_; }
   // Clamped to 0..1; a change is announced on OnAlphaChangedAsObservable.
   void SetAlpha(float alpha);
+  float AnimatedAlpha() const override { return Alpha(); }
+  void SetAnimatedAlpha(float alpha) override { SetAlpha(alpha); }
+  bool FadesChildren() const override { return true; }
   bool IsInteractable() const { return interactable_; }
   void SetInteractable(bool interactable);
 

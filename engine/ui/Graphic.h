@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/animation/AlphaTarget.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/math/Color.h"
@@ -13,7 +14,7 @@ class RectTransform;
 
 // Something a canvas draws over its object's rectangle: a colour with opacity, and
 // whether touches hit it (raycastTarget). Its object gets a RectTransform if it has none.
-class Graphic : public Component {
+class Graphic : public Component, public AlphaTarget {
  public:
   bool raycastTarget = true;
 
@@ -22,6 +23,8 @@ class Graphic : public Component {
   // Opacity alone, for fades.
   float Alpha() const { return color_.a; }
   void SetAlpha(float alpha) { color_.a = alpha; }
+  float AnimatedAlpha() const override { return Alpha(); }
+  void SetAnimatedAlpha(float alpha) override { SetAlpha(alpha); }
 
   // The colour a selectable tints this graphic with (white: none).
   const Color& Tint() const { return tint_; }

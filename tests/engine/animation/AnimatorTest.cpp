@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/AlphaTarget.h"
 #include "engine/animation/AnimationEventReceiver.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/assets/ContentLocator.h"
@@ -570,6 +571,51 @@ TEST_F(AnimatorTest, SceneFilesNameTheControllerFile) {
   EXPECT_NE(missing.ErrorMessage().find("field 'controller': animation/None.controller.json"),
             std::string::npos)
       << missing.ErrorMessage();
+}
+
+// --- opacity
+
+// An opacity a clip may drive; `fadesChildren` makes it win over the object's others.
+class Fader : public Component, public AlphaTarget {
+ public:
+  float alpha = 1.0f;
+  bool fadesChildren = false;
+  float AnimatedAlpha() const override { return alpha; }
+  void SetAnimatedAlpha(float a) override { alpha = a; }
+  bool FadesChildren() const override { return fadesChildren; }
+};
+
+constexpr const char* kFadeOut = R"({"layers": [{"states": [
+  {"name": "Idle", "default": true, "loop": true},
+  {"name": "Fade", "length": 1.0, "next": "Idle",
+   "clip": {"tracks": [{"path": "", "property": "alpha", "keys": [[0, 1], [1, 0]]}]}}]}]})";
+
+TEST_F(AnimatorTest, AnAlphaTrackFadesTheObjectAndItsRestComesBack) {
+  Animator& a = Make(kFadeOut);
+  Fader& own = model->AddComponent<Fader>();
+  own.alpha = 0.8f;  // the rest value, taken when the animator binds
+  Steps(1);
+  a.Play("Fade");
+  Steps(15);  // half a second at 30 frames a second
+  EXPECT_NEAR(own.alpha, 0.5f, 0.02f);
+  Steps(16);  // the fade is over; back in "Idle", which leaves opacity alone
+  EXPECT_EQ(StateOf(a), "Idle");
+  EXPECT_NEAR(own.alpha, 0.8f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, AnAlphaTrackPrefersWhatFadesChildrenAndSurvivesItsTargetGoing) {
+  Animator& a = Make(kFadeOut);
+  Fader& graphic = model->AddComponent<Fader>();
+  Fader& group = model->AddComponent<Fader>();
+  group.fadesChildren = true;
+  Steps(1);
+  a.Play("Fade");
+  Steps(15);
+  EXPECT_NEAR(group.alpha, 0.5f, 0.02f);
+  EXPECT_FLOAT_EQ(graphic.alpha, 1.0f);
+  world.Destroy(group);
+  Steps(3);  // nothing to drive any more, and nothing dangles
+  EXPECT_FLOAT_EQ(graphic.alpha, 1.0f);
 }
 
 }  // namespace
