@@ -14,6 +14,7 @@
 #include "game/rail/RailTile.h"
 #include "game/trains/Train.h"
 #include "game/trains/TrainAdvanceState.h"
+#include "tests/game/trains/BendLayout.h"
 #include "tests/game/trains/TrainTestSupport.h"
 
 namespace game {
@@ -21,34 +22,19 @@ namespace {
 
 using engine::Vector3;
 using engine::Vector3Int;
+using train_test::Bend;
+using train_test::Side;
 using train_test::TrainStage;
 
-struct Bend {
-  std::string name;
-  // The bend's cells; a straight from x = 0 to 4 runs into the first of them.
-  std::vector<Vector3Int> cells;
-};
-
-std::ostream& operator<<(std::ostream& out, const Bend& bend) { return out << bend.name; }
-
-// The 45 degree pieces and the square corner, turning up and down, with the loop stage's
-// way of turning a quarter round: two 45 degree pieces in a row.
 const std::vector<Bend>& Bends() {
-  static const std::vector<Bend> bends = {
-      {"GentleUp", {{5, 0, 0}, {6, 1, 0}, {7, 2, 0}, {8, 3, 0}}},
-      {"GentleDown", {{5, 4, 0}, {6, 3, 0}, {7, 2, 0}, {8, 1, 0}}},
-      {"SquareUp", {{5, 0, 0}, {5, 1, 0}, {5, 2, 0}, {5, 3, 0}, {5, 4, 0}}},
-      {"SquareDown", {{5, 4, 0}, {5, 3, 0}, {5, 2, 0}, {5, 1, 0}, {5, 0, 0}}},
-      {"TwoPiecesUp", {{5, 0, 0}, {6, 1, 0}, {6, 2, 0}, {6, 3, 0}, {6, 4, 0}}},
-      {"TwoPiecesDown", {{5, 4, 0}, {6, 3, 0}, {6, 2, 0}, {6, 1, 0}, {6, 0, 0}}},
-  };
+  static const std::vector<Bend> bends = {train_test::kGentleUp,    train_test::kGentleDown,
+                                          train_test::kSquareUp,    train_test::kSquareDown,
+                                          train_test::kTwoPiecesUp, train_test::kTwoPiecesDown};
   return bends;
 }
 
 enum class Finger { TracesTheRail, HeadsTheWayOut };
-// The straight comes in from the left (the dragged car is its chain's back end) or, mirrored,
-// from the right (the dragged car is its front end).
-enum class Side { FromTheLeft, FromTheRight };
+// From the left the dragged car is its chain's back end; mirrored, its front end.
 
 using Case = std::tuple<Bend, Finger, Side>;
 
@@ -61,26 +47,7 @@ std::string CaseName(const Case& c) {
 class TrainAdvanceStateBendTest : public testing::TestWithParam<Case> {
  protected:
   TrainAdvanceStateBendTest() {
-    const Bend& bend = std::get<0>(GetParam());
-    const bool mirrored = std::get<2>(GetParam()) == Side::FromTheRight;
-    for (int x = 0; x <= 4; ++x) cells_.push_back({x, bend.cells.front().y, 0});
-    cells_.insert(cells_.end(), bend.cells.begin(), bend.cells.end());
-    if (mirrored) {
-      for (Vector3Int& cell : cells_) cell.x = 9 - cell.x;
-    }
-    // Each cell joins the cells before and after it.
-    for (size_t i = 0; i < cells_.size(); ++i) {
-      auto tile = std::make_shared<RailTile>("Piece");
-      RailTile::TilingRule rule;
-      for (size_t j : {i - 1, i + 1}) {
-        if (j >= cells_.size()) continue;
-        const auto index = static_cast<size_t>(RailTile::NeighborIndex(cells_[j] - cells_[i]));
-        rule.m_Neighbors[index] = RailTile::Neighbor::This;
-      }
-      tile->m_TilingRules.push_back(rule);
-      stage.Place(cells_[i], tile);
-    }
-    stage.Build();
+    cells_ = train_test::LayBend(stage, std::get<0>(GetParam()), std::get<2>(GetParam()));
     auto& player = stage.world.CreateGameObject("Player");
     player.SetTag("Player");
     player.AddComponent<PlayerController>();
@@ -103,13 +70,8 @@ class TrainAdvanceStateBendTest : public testing::TestWithParam<Case> {
     return (Centre(cells_.size() - 1) - Centre(cells_.size() - 2)).Normalized();
   }
 
-  // Index of the rail cell under a point; -1 when it is none of them.
   int CellIndexAt(Vector3 location) const {
-    const Vector3Int cell = stage.rail->GetLocalLocation(location);
-    for (size_t i = 0; i < cells_.size(); ++i) {
-      if (cells_[i] == cell) return static_cast<int>(i);
-    }
-    return -1;
+    return train_test::CellIndexAt(stage, cells_, location);
   }
 
   static constexpr size_t kHead = 5;  // the first cell of the bend

@@ -15,6 +15,7 @@
 #include "game/trains/Train.h"
 #include "game/trains/TrainCoastingState.h"
 #include "game/trains/TrainNeutralState.h"
+#include "tests/game/trains/BendLayout.h"
 #include "tests/game/trains/TrainTestSupport.h"
 
 namespace game {
@@ -22,32 +23,18 @@ namespace {
 
 using engine::Vector3;
 using engine::Vector3Int;
+using train_test::Bend;
+using train_test::Side;
 using train_test::TrainStage;
 
-struct Bend {
-  std::string name;
-  // The bend's cells, the first of them next to the straight's end at x = 4.
-  std::vector<Vector3Int> cells;
-};
-
-std::ostream& operator<<(std::ostream& out, const Bend& bend) { return out << bend.name; }
-
-// The one-piece square corner turning up and down, and a quarter turn of two 45 degree
-// pieces, each followed by a straight leg.
 const std::vector<Bend>& Bends() {
-  static const std::vector<Bend> bends = {
-      {"SquareUp", {{5, 0, 0}, {5, 1, 0}, {5, 2, 0}, {5, 3, 0}, {5, 4, 0}}},
-      {"SquareDown", {{5, 4, 0}, {5, 3, 0}, {5, 2, 0}, {5, 1, 0}, {5, 0, 0}}},
-      {"TwoPiecesUp", {{5, 0, 0}, {6, 1, 0}, {6, 2, 0}, {6, 3, 0}, {6, 4, 0}}},
-      {"TwoPiecesDown", {{5, 4, 0}, {6, 3, 0}, {6, 2, 0}, {6, 1, 0}, {6, 0, 0}}},
-  };
+  static const std::vector<Bend> bends = {train_test::kSquareUp, train_test::kSquareDown,
+                                          train_test::kTwoPiecesUp, train_test::kTwoPiecesDown};
   return bends;
 }
 
 enum class Way { IntoTheBend, BackThroughTheBend };
 enum class Cars { Single, TwoCarChain };
-// The straight comes in from the left or, mirrored, from the right.
-enum class Side { FromTheLeft, FromTheRight };
 
 using Case = std::tuple<Bend, Way, Cars, Side>;
 
@@ -65,37 +52,14 @@ float CoastingSpeed(const Train& car) {
 class TrainCoastingStateCornerTest : public testing::TestWithParam<Case> {
  protected:
   TrainCoastingStateCornerTest() {
-    const Bend& bend = std::get<0>(GetParam());
-    for (int x = 0; x <= 4; ++x) cells_.push_back({x, bend.cells.front().y, 0});
-    cells_.insert(cells_.end(), bend.cells.begin(), bend.cells.end());
-    if (std::get<3>(GetParam()) == Side::FromTheRight) {
-      for (Vector3Int& cell : cells_) cell.x = 9 - cell.x;
-    }
-    // Each cell joins the cells before and after it; both ends are buffer stops.
-    for (size_t i = 0; i < cells_.size(); ++i) {
-      auto tile = std::make_shared<RailTile>("Piece");
-      RailTile::TilingRule rule;
-      for (size_t j : {i - 1, i + 1}) {
-        if (j >= cells_.size()) continue;
-        const auto index = static_cast<size_t>(RailTile::NeighborIndex(cells_[j] - cells_[i]));
-        rule.m_Neighbors[index] = RailTile::Neighbor::This;
-      }
-      tile->m_TilingRules.push_back(rule);
-      stage.Place(cells_[i], tile);
-    }
-    stage.Build();
+    cells_ = train_test::LayBend(stage, std::get<0>(GetParam()), std::get<3>(GetParam()));
   }
 
   Vector3 Centre(size_t i) const { return rail_test::Rail(cells_[i].x, cells_[i].y); }
   size_t Last() const { return cells_.size() - 1; }
 
-  // Index of the rail cell under a point; -1 when it is none of them.
   int CellIndexAt(Vector3 location) const {
-    const Vector3Int cell = stage.rail->GetLocalLocation(location);
-    for (size_t i = 0; i < cells_.size(); ++i) {
-      if (cells_[i] == cell) return static_cast<int>(i);
-    }
-    return -1;
+    return train_test::CellIndexAt(stage, cells_, location);
   }
 
   TrainStage stage;
