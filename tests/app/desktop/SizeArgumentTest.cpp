@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "support/CaseName.h"
+
 namespace app {
 namespace {
 
@@ -17,19 +19,33 @@ TEST(SizeArgumentTest, ReadsWidthByHeight) {
   EXPECT_EQ(upper->y, 8192);
 }
 
-class SizeArgumentRefusalTest : public ::testing::TestWithParam<const char*> {};
+struct BadSize {
+  const char* name;
+  const char* text;
+};
+
+void PrintTo(const BadSize& c, std::ostream* os) { *os << c.name; }
+
+class SizeArgumentRefusalTest : public ::testing::TestWithParam<BadSize> {};
 
 TEST_P(SizeArgumentRefusalTest, RefusesWithTheTextInTheMessage) {
-  auto size = ParseSize(GetParam());
+  const char* text = GetParam().text;
+  auto size = ParseSize(text);
   ASSERT_FALSE(size.Ok());
-  EXPECT_NE(size.ErrorMessage().find(std::string("'") + GetParam() + "'"), std::string::npos)
+  EXPECT_NE(size.ErrorMessage().find(std::string("'") + text + "'"), std::string::npos)
       << size.ErrorMessage();
 }
 
-INSTANTIATE_TEST_SUITE_P(Bad, SizeArgumentRefusalTest,
-                         ::testing::Values("", "1280", "1280x", "x720", "0x720", "1280x0",
-                                           "-1280x720", "+1280x720", "1280x720x2", "12.5x7",
-                                           " 1280x720", "1280x720 ", "9000x720", "99999999999x1"));
+INSTANTIATE_TEST_SUITE_P(
+    Bad, SizeArgumentRefusalTest,
+    ::testing::Values(BadSize{"Empty", ""}, BadSize{"NoX", "1280"}, BadSize{"NoHeight", "1280x"},
+                      BadSize{"NoWidth", "x720"}, BadSize{"ZeroWidth", "0x720"},
+                      BadSize{"ZeroHeight", "1280x0"}, BadSize{"MinusSign", "-1280x720"},
+                      BadSize{"PlusSign", "+1280x720"}, BadSize{"ThreeParts", "1280x720x2"},
+                      BadSize{"Fraction", "12.5x7"}, BadSize{"LeadingSpace", " 1280x720"},
+                      BadSize{"TrailingSpace", "1280x720 "}, BadSize{"OverTheLimit", "9000x720"},
+                      BadSize{"Overflow", "99999999999x1"}),
+    ::test::ByName);
 
 }  // namespace
 }  // namespace app

@@ -265,6 +265,8 @@ struct BadRun {
   const char* message;  // a part of the error
 };
 
+void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
+
 class SimulationErrorTest : public SimulationTest, public testing::WithParamInterface<BadRun> {};
 
 TEST_P(SimulationErrorTest, FailsWithAMessage) {

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
 #include "engine/platform/Screen.h"
+#include "support/CaseName.h"
 
 namespace app {
 namespace {
@@ -171,9 +172,12 @@ TEST_F(TouchScriptCameraTest, AWorldPointWithoutACameraOrBehindItNamesTheEntry) 
 }
 
 struct BadScript {
+  const char* name;
   const char* json;
   const char* message;  // the whole message, or its start when it ends with "..."
 };
+
+void PrintTo(const BadScript& c, std::ostream* os) { *os << c.name; }
 
 class TouchScriptErrorTest : public testing::TestWithParam<BadScript> {};
 
@@ -192,77 +196,98 @@ TEST_P(TouchScriptErrorTest, NamesTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TouchScriptErrorTest,
     testing::Values(
-        BadScript{R"({"gestures": [)", "touch script..."},
-        BadScript{R"([1, 2])",
+        BadScript{"MalformedJson", R"({"gestures": [)", "touch script..."},
+        BadScript{"NotAnObject", R"([1, 2])",
                   "touch script: expected an object with \"frames\", \"samples\", \"gestures\""},
-        BadScript{R"({"frame": 3})",
+        BadScript{"UnknownTopLevelKey", R"({"frame": 3})",
                   "touch script: unknown key 'frame' (known: frames, samples, gestures)"},
-        BadScript{R"({"frames": -1})", "frames: expected a whole number from 0 to 100000000"},
-        BadScript{R"({"samples": {}})", "samples: expected a list"},
-        BadScript{R"({"samples": [{"frame": 1, "touches": []}, {"frame": 0, "touches": []}]})",
+        BadScript{"NegativeFrames", R"({"frames": -1})",
+                  "frames: expected a whole number from 0 to 100000000"},
+        BadScript{"SamplesNotAList", R"({"samples": {}})", "samples: expected a list"},
+        BadScript{"SampleFrameZero",
+                  R"({"samples": [{"frame": 1, "touches": []}, {"frame": 0, "touches": []}]})",
                   "samples[1].frame: expected a whole number from 1 to 100000000"},
-        BadScript{R"({"samples": [{"frame": 2.5, "touches": []}]})",
+        BadScript{"SampleFrameFraction", R"({"samples": [{"frame": 2.5, "touches": []}]})",
                   "samples[0].frame: expected a whole number from 1 to 100000000"},
-        BadScript{R"({"samples": [{"frame": 1}]})", "samples[0].touches: expected a list"},
-        BadScript{R"({"samples": [{"frame": 1, "touches": [{"finger": 10, "phase": "Began",
+        BadScript{"SampleWithoutTouches", R"({"samples": [{"frame": 1}]})",
+                  "samples[0].touches: expected a list"},
+        BadScript{"FingerOutOfRange",
+                  R"({"samples": [{"frame": 1, "touches": [{"finger": 10, "phase": "Began",
                       "x": 0, "y": 0}]}]})",
                   "samples[0].touches[0].finger: expected a whole number from 0 to 9"},
-        BadScript{R"({"samples": [{"frame": 1, "touches": [{"finger": 1, "phase": "Began",
+        BadScript{"LowerCasePhase",
+                  R"({"samples": [{"frame": 1, "touches": [{"finger": 1, "phase": "Began",
                       "x": 0, "y": 0}, {"finger": 2, "phase": "began", "x": 0, "y": 0}]}]})",
                   "samples[0].touches[1].phase: expected one of \"Began\", \"Moved\", "
                   "\"Stationary\", \"Ended\", \"Canceled\""},
-        BadScript{R"({"samples": [{"frame": 1, "touches": [{"finger": 1, "phase": "Began",
+        BadScript{"CoordinateAsText",
+                  R"({"samples": [{"frame": 1, "touches": [{"finger": 1, "phase": "Began",
                       "x": "3", "y": 0}]}]})",
                   "samples[0].touches[0].x: expected a number"},
-        BadScript{R"({"samples": [{"frame": 1, "touches": [{"finger": 1, "phase": "Began",
+        BadScript{"MissingY",
+                  R"({"samples": [{"frame": 1, "touches": [{"finger": 1, "phase": "Began",
                       "x": 3}]}]})",
                   "samples[0].touches[0]: needs \"y\""},
-        BadScript{R"({"samples": [{"frame": 4, "touches": [{"finger": 1, "phase": "Began",
+        BadScript{"SamplesOverlapOnAFinger",
+                  R"({"samples": [{"frame": 4, "touches": [{"finger": 1, "phase": "Began",
                       "x": 0, "y": 0}]}, {"frame": 4, "touches": [{"finger": 1,
                       "phase": "Moved", "x": 0, "y": 0}]}]})",
                   "samples[1].touches[0] overlaps samples[0].touches[0] on finger 1 (frame 4 "
                   "and frame 4)"},
-        BadScript{R"({"gestures": [{"frame": 1}]})",
+        BadScript{"GestureWithoutType", R"({"gestures": [{"frame": 1}]})",
                   "gestures[0].type: expected \"tap\", \"drag\" or \"flick\""},
-        BadScript{R"({"gestures": [{"type": "swipe", "frame": 1}]})",
+        BadScript{"UnknownGestureType", R"({"gestures": [{"type": "swipe", "frame": 1}]})",
                   "gestures[0].type: expected \"tap\", \"drag\" or \"flick\", not \"swipe\""},
-        BadScript{R"({"gestures": [{"type": "tap", "fram": 1, "at": {"screen": [0, 0]}}]})",
+        BadScript{"MisspeltGestureKey",
+                  R"({"gestures": [{"type": "tap", "fram": 1, "at": {"screen": [0, 0]}}]})",
                   "gestures[0]: unknown key 'fram' (known: type, frame, finger, at, hold)"},
-        BadScript{R"({"gestures": [{"type": "tap", "frame": 1}]})", "gestures[0]: needs \"at\""},
-        BadScript{R"({"gestures": [{"type": "tap", "frame": 1, "at": {"screen": [0, 0]}},
+        BadScript{"TapWithoutAt", R"({"gestures": [{"type": "tap", "frame": 1}]})",
+                  "gestures[0]: needs \"at\""},
+        BadScript{"PointWithoutASpace",
+                  R"({"gestures": [{"type": "tap", "frame": 1, "at": {"screen": [0, 0]}},
                       {"type": "tap", "frame": 1, "at": {"screen": [0, 0]}, "finger": 1},
                       {"type": "drag", "frame": 1, "from": [0, 0], "to": {"screen": [0, 0]}}]})",
                   "gestures[2].from: expected {\"screen\":[x,y]} or {\"world\":[x,y,z]}"},
-        BadScript{R"({"gestures": [{"type": "drag", "frame": 1, "from": {"world": [0, 0]},
+        BadScript{"WorldPointOfTwo",
+                  R"({"gestures": [{"type": "drag", "frame": 1, "from": {"world": [0, 0]},
                       "to": {"screen": [0, 0]}}]})",
                   "gestures[0].from: expected {\"screen\":[x,y]} or {\"world\":[x,y,z]}"},
-        BadScript{R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, 0]},
+        BadScript{"PointInBothSpaces",
+                  R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, 0]},
                       "to": {"screen": [0, 0], "world": [0, 0, 0]}}]})",
                   "gestures[0].to: expected {\"screen\":[x,y]} or {\"world\":[x,y,z]}"},
-        BadScript{R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, null]},
+        BadScript{"NullCoordinate",
+                  R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, null]},
                       "to": {"screen": [0, 0]}}]})",
                   "gestures[0].from.screen[1]: expected a number"},
-        BadScript{R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, 0]},
+        BadScript{"DragOfOneFrame",
+                  R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, 0]},
                       "to": {"screen": [0, 0]}, "frames": 1}]})",
                   "gestures[0].frames: expected a whole number from 2 to 100000000"},
-        BadScript{R"({"gestures": [{"type": "tap", "frame": 1, "at": {"screen": [0, 0]},
+        BadScript{"NegativeHold",
+                  R"({"gestures": [{"type": "tap", "frame": 1, "at": {"screen": [0, 0]},
                       "hold": -2}]})",
                   "gestures[0].hold: expected a whole number from 0 to 100000000"},
-        BadScript{R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, 0]},
+        BadScript{"GesturesOverlapOnAFinger",
+                  R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, 0]},
                       "to": {"screen": [9, 9]}, "frames": 10},
                      {"type": "tap", "frame": 11, "at": {"screen": [0, 0]}}]})",
                   "gestures[1] overlaps gestures[0] on finger 0 (frames 11-12 and frames 1-11)"},
-        BadScript{R"({"samples": [{"frame": 6, "touches": [{"finger": 0, "phase": "Moved",
+        BadScript{"GestureOverlapsASample",
+                  R"({"samples": [{"frame": 6, "touches": [{"finger": 0, "phase": "Moved",
                       "x": 0, "y": 0}]}],
                      "gestures": [{"type": "flick", "frame": 5, "from": {"screen": [0, 0]},
                       "to": {"screen": [9, 9]}}]})",
                   "gestures[0] overlaps samples[0].touches[0] on finger 0 (frames 5-8 and "
                   "frame 6)"},
-        BadScript{R"({"frames": 10, "gestures": [{"type": "drag", "frame": 5,
+        BadScript{"GestureAfterTheLastFrame",
+                  R"({"frames": 10, "gestures": [{"type": "drag", "frame": 5,
                       "from": {"screen": [0, 0]}, "to": {"screen": [9, 9]}}]})",
                   "gestures[0]: ends at frame 15, after the script's \"frames\": 10"},
-        BadScript{R"({"frames": 3, "samples": [{"frame": 4, "touches": []}]})",
-                  "samples[0]: ends at frame 4, after the script's \"frames\": 3"}));
+        BadScript{"SampleAfterTheLastFrame",
+                  R"({"frames": 3, "samples": [{"frame": 4, "touches": []}]})",
+                  "samples[0]: ends at frame 4, after the script's \"frames\": 3"}),
+    ::test::ByName);
 
 }  // namespace
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "support/CaseName.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
 namespace engine {
@@ -90,6 +91,10 @@ struct LengthCase {
   int frames;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.seconds << "s at " << c.fps << " fps";
+}
+
 class AudioSourceLengthTest : public AudioSourceTest,
                               public testing::WithParamInterface<LengthCase> {};
 
@@ -105,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Lengths, AudioSourceLengthTest,
                          testing::Values(LengthCase{1.0, 30, 30}, LengthCase{0.5, 30, 15},
                                          LengthCase{0.51, 30, 16}, LengthCase{0.02, 30, 1},
                                          LengthCase{2.0, 60, 120}, LengthCase{1.0, 15, 15},
-                                         LengthCase{0.0, 30, 1}));
+                                         LengthCase{0.0, 30, 1}),
+                         ::test::ByPrinted);
 
 TEST_F(AudioSourceTest, SoundsStartedInOneFrameAgeAlikeWhateverTheObjectOrder) {
   // One caller made before the source, one after: both start a sound in frame 2.

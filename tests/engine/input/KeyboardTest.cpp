@@ -29,6 +29,8 @@ struct HeldKeys {
   float raw;
 };
 
+void PrintTo(const HeldKeys& c, std::ostream* os) { *os << c.name; }
+
 class KeyboardRawTest : public KeyboardTest, public ::testing::WithParamInterface<HeldKeys> {};
 
 TEST_P(KeyboardRawTest, TheRawAxisIsTheDirectionOfTheKeysHeld) {

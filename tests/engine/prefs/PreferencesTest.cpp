@@ -182,6 +182,8 @@ struct CorruptCase {
   const char* reason;  // a fragment of the warning
 };
 
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.label; }
+
 class PreferencesCorruptTest : public PreferencesTest,
                                public testing::WithParamInterface<CorruptCase> {};
 

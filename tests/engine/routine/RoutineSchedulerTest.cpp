@@ -94,6 +94,8 @@ struct TeardownCase {
   int lastRoutineFrame;
 };
 
+void PrintTo(const TeardownCase& c, std::ostream* os) { *os << c.name; }
+
 class RoutineEndsWithComponentTest : public ::testing::TestWithParam<TeardownCase> {};
 
 TEST_P(RoutineEndsWithComponentTest, NeverRunsAgainAndItsFramesAreFreed) {

@@ -39,6 +39,8 @@ struct WaitCase {
   FrameStage stage;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 class RoutineWaitTimingTest : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(RoutineWaitTimingTest, ResumesAtTheExpectedFrameAndStage) {

@@ -216,6 +216,8 @@ struct BadFile {
   std::vector<const char*> fragments;
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
+
 class SceneFileErrorTest : public SceneFileTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(SceneFileErrorTest, FailsWithOneMessageAndBuildsNothing) {

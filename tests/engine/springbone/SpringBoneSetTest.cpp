@@ -10,6 +10,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentContext.h"
 #include "engine/scene/SceneFile.h"
+#include "support/CaseName.h"
 
 namespace engine {
 namespace {
@@ -79,6 +80,8 @@ struct ClampCase {
   float kept;
 };
 
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << "given " << c.given; }
+
 class SpringBoneSetClampTest : public SpringBoneSetTest,
                                public testing::WithParamInterface<ClampCase> {};
 
@@ -95,7 +98,8 @@ TEST_P(SpringBoneSetClampTest, KeepsItsValuesBetweenZeroAndOne) {
 INSTANTIATE_TEST_SUITE_P(Values, SpringBoneSetClampTest,
                          testing::Values(ClampCase{0.4f, 0.4f}, ClampCase{-2.0f, 0.0f},
                                          ClampCase{7.0f, 1.0f},
-                                         ClampCase{std::numeric_limits<float>::quiet_NaN(), 0.0f}));
+                                         ClampCase{std::numeric_limits<float>::quiet_NaN(), 0.0f}),
+                         ::test::ByPrinted);
 
 TEST_F(SpringBoneSetTest, AForceThatIsNotANumberLeavesTheSwayAlone) {
   springs->AddBone().externalForce = {std::numeric_limits<float>::infinity(), 0.0f, 0.0f};

@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/ContentContext.h"
 #include "engine/scene/SceneFile.h"
+#include "support/CaseName.h"
 
 namespace engine {
 namespace {
@@ -175,10 +176,12 @@ TEST_F(SpriteRendererFileTest, APlainSpriteNeedsNoTextureAndTakesTheDefaults) {
 }
 
 struct BadSprite {
-  const char* what;
+  const char* name;
   const char* fields;
   const char* fragment;
 };
+
+void PrintTo(const BadSprite& c, std::ostream* os) { *os << c.name; }
 
 class SpriteRendererBadFileTest : public SpriteRendererFileTest,
                                   public ::testing::WithParamInterface<BadSprite> {};
@@ -186,9 +189,9 @@ class SpriteRendererBadFileTest : public SpriteRendererFileTest,
 TEST_P(SpriteRendererBadFileTest, FailsNamingTheFieldAndTheProblem) {
   const BadSprite& bad = GetParam();
   auto roots = Build(bad.fields);
-  ASSERT_FALSE(roots.Ok()) << bad.what;
+  ASSERT_FALSE(roots.Ok()) << bad.name;
   const std::string& message = roots.ErrorMessage();
-  EXPECT_NE(message.find(bad.fragment), std::string::npos) << bad.what << ": " << message;
+  EXPECT_NE(message.find(bad.fragment), std::string::npos) << bad.name << ": " << message;
   EXPECT_NE(message.find("SpriteRenderer"), std::string::npos) << message;
 }
 
@@ -213,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSprite{"material float not a number", R"({"material": {"floats": {"_Width": "0.2"}}})",
                   "material float \"_Width\" must be a number"},
         BadSprite{"material misspelt key", R"({"material": {"float": {}}})",
-                  "unknown key \"float\""}));
+                  "unknown key \"float\""}),
+    ::test::ByName);
 
 }  // namespace
 }  // namespace engine

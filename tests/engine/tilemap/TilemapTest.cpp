@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/tilemap/Tile.h"
+#include "support/CaseName.h"
 #include "tests/engine/math/MathPrinters.h"
 
 namespace engine {
@@ -223,10 +224,13 @@ TEST_F(TilemapTest, TransformMatrixIsStoredPerCellExactlyAsGiven) {
 }
 
 struct LockCase {
+  const char* name;
   TileFlags flags;
   bool colorChanges;
   bool transformChanges;
 };
+
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 
 class TilemapLockTest : public TilemapTest, public testing::WithParamInterface<LockCase> {};
 
@@ -241,13 +245,15 @@ TEST_P(TilemapLockTest, LockedValuesIgnoreTheSetters) {
   EXPECT_EQ(map_.GetTileFlags({0, 0, 0}), c.flags);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, TilemapLockTest,
-                         testing::Values(LockCase{TileFlags::None, true, true},
-                                         LockCase{TileFlags::LockColor, false, true},
-                                         LockCase{TileFlags::LockTransform, true, false},
-                                         LockCase{TileFlags::LockAll, false, false},
-                                         LockCase{TileFlags::InstantiateGameObjectRuntimeOnly, true,
-                                                  true}));
+INSTANTIATE_TEST_SUITE_P(
+    Flags, TilemapLockTest,
+    testing::Values(LockCase{"None", TileFlags::None, true, true},
+                    LockCase{"LockColor", TileFlags::LockColor, false, true},
+                    LockCase{"LockTransform", TileFlags::LockTransform, true, false},
+                    LockCase{"LockAll", TileFlags::LockAll, false, false},
+                    LockCase{"InstantiateRuntimeOnly", TileFlags::InstantiateGameObjectRuntimeOnly,
+                             true, true}),
+    ::test::ByName);
 
 TEST_F(TilemapTest, ReleasingTheColourLockKeepsThePlacedRotation) {
   // How a stage dims a cell outside the screen: turn the cell, then lock only the transform

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/CaseName.h"
 namespace engine {
 namespace {
 
@@ -23,7 +24,8 @@ struct EaseCase {
 };
 
 void PrintTo(const EaseCase& c, std::ostream* os) {
-  *os << EaseName(c.ease) << "(" << c.t << ", s=" << c.overshoot << ")";
+  *os << EaseName(c.ease) << " at " << c.t;
+  if (c.overshoot != kDefaultOvershoot) *os << " overshoot " << c.overshoot;
 }
 
 class EaseValueTest : public testing::TestWithParam<EaseCase> {};
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     EaseCase{Ease::OutBack, 0.8f, 1.3f, 1.0336f},
                     EaseCase{Ease::InOutBack, 0.25f, 1.3f, -0.06140625f},
                     EaseCase{Ease::InOutBack, 0.5f, 1.3f, 0.5f},
-                    EaseCase{Ease::InOutBack, 0.75f, 1.3f, 1.06140625f}));
+                    EaseCase{Ease::InOutBack, 0.75f, 1.3f, 1.06140625f}),
+    ::test::ByPrinted);
 
 TEST(EaseTest, EveryCurveRunsFromZeroToOneAndClampsItsInput) {
   for (Ease ease : kAll) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
+#include "support/CaseName.h"
 #include "tests/engine/tween/TweenTestSupport.h"
 
 namespace engine {
@@ -93,7 +94,8 @@ TEST_P(FrameRateTest, ATweenEndsInTheFrameThatReachesItsDuration) {
 INSTANTIATE_TEST_SUITE_P(CommonRates, FrameRateTest,
                          testing::Values(RateCase{30, 0.5f, 15}, RateCase{15, 0.5f, 8},
                                          RateCase{60, 0.5f, 30}, RateCase{25, 1.0f, 25},
-                                         RateCase{50, 0.5f, 25}, RateCase{20, 0.3f, 6}));
+                                         RateCase{50, 0.5f, 25}, RateCase{20, 0.3f, 6}),
+                         ::test::ByPrinted);
 
 TEST_F(TweenTest, TheDefaultEaseIsQuadraticOut) {
   tweens::To([this] { return value; }, [this](float v) { value = v; }, 1.0f, 0.2f);

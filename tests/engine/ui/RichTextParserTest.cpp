@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/ui/Utf8.h"
+#include "support/CaseName.h"
 #include "tests/engine/math/MathPrinters.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ std::vector<StyledCharacter> Parse(const std::string& text, bool rich = true) {
 }
 
 struct StripCase {
+  const char* name;
   const char* text;
   const char* plain;
 };
@@ -37,18 +39,25 @@ TEST_P(RichTextStripTest, KnownTagsAreReadAndEverythingElseStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RichTextStripTest,
-    ::testing::Values(
-        StripCase{"<b>ab</b>c", "abc"}, StripCase{"<i>a</i><B>b</B>", "ab"},
-        StripCase{"<size=20>big</size>", "big"}, StripCase{"<color=#FF000080>x</color>y", "xy"},
-        StripCase{"<color=red>駅</color>に", "駅に"}, StripCase{"<color=\"blue\">x</color>", "x"},
-        // Unknown tags and bad values are text.
-        StripCase{"<foo>x</foo>", "<foo>x</foo>"},
-        StripCase{"<size=abc>x</size>", "<size=abc>x</size>"},
-        StripCase{"<size=-3>x", "<size=-3>x"}, StripCase{"<color=#12345>x", "<color=#12345>x"},
-        StripCase{"<color=nope>x", "<color=nope>x"}, StripCase{"<b=1>x", "<b=1>x"},
-        // A closing tag with nothing open, and stray brackets.
-        StripCase{"a</b>", "a</b>"}, StripCase{"a < b > c", "a < b > c"},
-        StripCase{"<<b>x</b>", "<x"}, StripCase{"1 < 2", "1 < 2"}));
+    ::testing::Values(StripCase{"Bold", "<b>ab</b>c", "abc"},
+                      StripCase{"Italic", "<i>a</i><B>b</B>", "ab"},
+                      StripCase{"Size", "<size=20>big</size>", "big"},
+                      StripCase{"Colour", "<color=#FF000080>x</color>y", "xy"},
+                      StripCase{"ColourWord", "<color=red>駅</color>に", "駅に"},
+                      StripCase{"QuotedColour", "<color=\"blue\">x</color>", "x"},
+                      // Unknown tags and bad values are text.
+                      StripCase{"UnknownTag", "<foo>x</foo>", "<foo>x</foo>"},
+                      StripCase{"SizeNotANumber", "<size=abc>x</size>", "<size=abc>x</size>"},
+                      StripCase{"NegativeSize", "<size=-3>x", "<size=-3>x"},
+                      StripCase{"ShortColour", "<color=#12345>x", "<color=#12345>x"},
+                      StripCase{"UnknownColour", "<color=nope>x", "<color=nope>x"},
+                      StripCase{"ValueOnBold", "<b=1>x", "<b=1>x"},
+                      // A closing tag with nothing open, and stray brackets.
+                      StripCase{"StrayClosingTag", "a</b>", "a</b>"},
+                      StripCase{"SpacedBrackets", "a < b > c", "a < b > c"},
+                      StripCase{"DoubleOpenBracket", "<<b>x</b>", "<x"},
+                      StripCase{"LessThan", "1 < 2", "1 < 2"}),
+    ::test::ByName);
 
 TEST(RichTextParserTest, StylesApplyBetweenTheirTags) {
   const auto chars = Parse("a<b>b<i>c</b>d</i>e");

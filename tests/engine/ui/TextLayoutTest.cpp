@@ -10,6 +10,7 @@
 #include "engine/ui/FixedFontMetrics.h"
 #include "engine/ui/RichTextParser.h"
 #include "engine/ui/Utf8.h"
+#include "support/CaseName.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 namespace engine {
@@ -112,13 +113,12 @@ TEST(TextLayoutTest, CharactersCarryTheirBoxesAndLines) {
 }
 
 struct AlignCase {
+  const char* name;
   TextAnchor alignment;
   Vector2 firstBottomLeft;  // of "ab" in the rect (0, 0, 100, 100)
 };
 
-void PrintTo(const AlignCase& c, std::ostream* os) {
-  *os << "alignment " << static_cast<int>(c.alignment);
-}
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
 
 class TextAlignTest : public ::testing::TestWithParam<AlignCase> {};
 
@@ -127,13 +127,15 @@ TEST_P(TextAlignTest, TheTextSitsWhereItsAlignmentSays) {
   ExpectNear(layout.characters[0].bottomLeft, GetParam().firstBottomLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anchors, TextAlignTest,
-                         ::testing::Values(AlignCase{TextAnchor::UpperLeft, {0, 90}},
-                                           AlignCase{TextAnchor::UpperCenter, {40, 90}},
-                                           AlignCase{TextAnchor::UpperRight, {80, 90}},
-                                           AlignCase{TextAnchor::MiddleLeft, {0, 45}},
-                                           AlignCase{TextAnchor::MiddleCenter, {40, 45}},
-                                           AlignCase{TextAnchor::LowerRight, {80, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Anchors, TextAlignTest,
+    ::testing::Values(AlignCase{"UpperLeft", TextAnchor::UpperLeft, {0, 90}},
+                      AlignCase{"UpperCenter", TextAnchor::UpperCenter, {40, 90}},
+                      AlignCase{"UpperRight", TextAnchor::UpperRight, {80, 90}},
+                      AlignCase{"MiddleLeft", TextAnchor::MiddleLeft, {0, 45}},
+                      AlignCase{"MiddleCenter", TextAnchor::MiddleCenter, {40, 45}},
+                      AlignCase{"LowerRight", TextAnchor::LowerRight, {80, 0}}),
+    ::test::ByName);
 
 TEST(TextLayoutTest, TrailingSpacesDoNotCountForAlignment) {
   const TextLayout layout = Lay("aa bb", 30.0f, TextAnchor::UpperRight);

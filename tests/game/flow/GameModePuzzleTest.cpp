@@ -18,6 +18,7 @@
 #include "game/flow/Analytics.h"
 #include "game/interaction/PlayerController.h"
 #include "game/trains/TrainClearState.h"
+#include "support/CaseName.h"
 #include "support/TempDirectory.h"
 #include "tests/game/trains/TrainTestSupport.h"
 
@@ -224,9 +225,12 @@ class GameModePuzzleTest : public testing::Test {
 };
 
 struct LayoutCase {
+  const char* name;
   std::vector<std::string> rows;
   bool clear;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class PuzzleLayoutTest : public GameModePuzzleTest,
                          public testing::WithParamInterface<LayoutCase> {};
@@ -239,17 +243,18 @@ TEST_P(PuzzleLayoutTest, IsClearExactlyWhenEveryColourFormsOneRun) {
   EXPECT_EQ(stage.rail->IsMovableOutside(), GetParam().clear);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, PuzzleLayoutTest,
-    testing::Values(LayoutCase{{"R.B.G"}, true},         // single cars need no partner
-                    LayoutCase{{"RRR.BBB"}, true},       // two colours, one run each
-                    LayoutCase{{"RRRBB"}, true},         // both runs in one chain
-                    LayoutCase{{"RR.R..BBB"}, false},    // a run of two and a single car
-                    LayoutCase{{"RR.RR"}, false},        // two runs of one colour
-                    LayoutCase{{"RR", "RR"}, false},     // ... on different rails
-                    LayoutCase{{"RBR"}, false},          // split by another colour
-                    LayoutCase{{"RRBRR"}, false},        // runs split by another colour
-                    LayoutCase{{"RRRR.BB.B"}, false}));  // one colour done, the other not
+INSTANTIATE_TEST_SUITE_P(Layouts, PuzzleLayoutTest,
+                         testing::Values(LayoutCase{"SingleCarsNeedNoPartner", {"R.B.G"}, true},
+                                         LayoutCase{"TwoColoursOneRunEach", {"RRR.BBB"}, true},
+                                         LayoutCase{"BothRunsInOneChain", {"RRRBB"}, true},
+                                         LayoutCase{"ARunOfTwoAndASingleCar", {"RR.R..BBB"}, false},
+                                         LayoutCase{"TwoRunsOfOneColour", {"RR.RR"}, false},
+                                         LayoutCase{"TwoRunsOnDifferentRails", {"RR", "RR"}, false},
+                                         LayoutCase{"SplitByAnotherColour", {"RBR"}, false},
+                                         LayoutCase{"RunsSplitByAnotherColour", {"RRBRR"}, false},
+                                         LayoutCase{
+                                             "OneColourDoneTheOtherNot", {"RRRR.BB.B"}, false}),
+                         ::test::ByName);
 
 TEST_F(GameModePuzzleTest, SingleCarsAreClearOnTheFirstFrameTheCheckRuns) {
   Open({.rows = {"R..B..G"}});
@@ -294,6 +299,10 @@ struct GradeCase {
   std::string voice;
 };
 
+void PrintTo(const GradeCase& c, std::ostream* os) {
+  *os << c.extraCouplings << " extra couplings";
+}
+
 class PuzzleGradeTest : public GameModePuzzleTest, public testing::WithParamInterface<GradeCase> {};
 
 TEST_P(PuzzleGradeTest, TheCelebrationShowsTheWindowOfItsGradeThenGoesOn) {
@@ -330,7 +339,8 @@ INSTANTIATE_TEST_SUITE_P(Grades, PuzzleGradeTest,
                                          GradeCase{7, "StageUI_Clear1", "OutGameClear05"},
                                          GradeCase{8, "StageUI_Clear2", "OutGameClear03"},
                                          GradeCase{22, "StageUI_Clear2", "OutGameClear03"},
-                                         GradeCase{23, "StageUI_Clear3", "OutGameClear02"}));
+                                         GradeCase{23, "StageUI_Clear3", "OutGameClear02"}),
+                         ::test::ByPrinted);
 
 TEST_F(GameModePuzzleTest, TheLastStageBeforeStoryEightLeadsToTheEnding) {
   Open({.name = "000701_Puzzle", .rows = {"RR"}});
@@ -414,6 +424,8 @@ struct RewardCase {
   float z;  // of the model once shown (placed at 3)
 };
 
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
 class PuzzleRewardTest : public GameModePuzzleTest,
                          public testing::WithParamInterface<RewardCase> {};
 
@@ -452,7 +464,8 @@ TEST_P(PuzzleRewardTest, ARewardStageShowsTheModelInsteadOfAGradeWindow) {
 INSTANTIATE_TEST_SUITE_P(Screens, PuzzleRewardTest,
                          testing::Values(RewardCase{1280, 720, 3.0f},                    // 16:9
                                          RewardCase{1024, 768, 3.0f * 0.75f / 0.5625f},  // 4:3
-                                         RewardCase{2560, 1080, 3.0f}));                 // wider
+                                         RewardCase{2560, 1080, 3.0f}),                  // wider
+                         ::test::ByPrinted);
 
 TEST_F(GameModePuzzleTest, TheBackgroundIsWidenedToThreeStrips) {
   Open({.rows = {"R"}});

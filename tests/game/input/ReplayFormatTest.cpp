@@ -36,6 +36,8 @@ struct FixtureCase {
   Frames frames;
 };
 
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.name; }
+
 Frames DragFrames() {
   Frames frames;
   for (int f = 10; f <= 41; ++f) {
@@ -391,6 +393,8 @@ struct VariantCase {
   void (*change)(FrameLayout&);
 };
 
+void PrintTo(const VariantCase& c, std::ostream* os) { *os << c.name; }
+
 class ReplayLenientTest : public testing::TestWithParam<VariantCase> {};
 
 TEST_P(ReplayLenientTest, DecodesToTheSameSamples) {
@@ -445,6 +449,8 @@ struct BadCase {
   void (*change)(FrameLayout&);
   std::string error;  // a fragment the message must contain
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplayStrictTest : public testing::TestWithParam<BadCase> {};
 

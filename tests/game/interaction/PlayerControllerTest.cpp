@@ -19,6 +19,7 @@
 #include "game/interaction/TouchTarget.h"
 #include "game/trains/TrainAdvanceState.h"
 #include "game/trains/TrainCoastingState.h"
+#include "support/CaseName.h"
 #include "support/TempDirectory.h"
 #include "tests/game/trains/TrainTestSupport.h"
 
@@ -377,6 +378,8 @@ struct ScreenCase {
   int height;
   float zoomHeight;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 class PlayerControllerZoomHeightTest : public testing::TestWithParam<ScreenCase> {};
 
 TEST_P(PlayerControllerZoomHeightTest, FollowsTheScreenShape) {
@@ -388,7 +391,8 @@ TEST_P(PlayerControllerZoomHeightTest, FollowsTheScreenShape) {
 INSTANTIATE_TEST_SUITE_P(Screens, PlayerControllerZoomHeightTest,
                          testing::Values(ScreenCase{1024, 768, 5.3333f},
                                          ScreenCase{1920, 1080, 4.0f}, ScreenCase{2436, 1125, 4.0f},
-                                         ScreenCase{2048, 1536, 5.3333f}));
+                                         ScreenCase{2048, 1536, 5.3333f}),
+                         ::test::ByPrinted);
 
 class PlayerControllerZoomTest : public PlayerControllerTest {
  public:

@@ -7,6 +7,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
+#include "support/CaseName.h"
 #include "tests/engine/math/MathPrinters.h"
 
 namespace game {
@@ -43,6 +44,10 @@ struct SnapCase {
   Vector3Int step;
 };
 
+void PrintTo(const SnapCase& c, std::ostream* os) {
+  *os << "x " << c.direction.x << " z " << c.direction.z;
+}
+
 class NineTileDirTest : public testing::TestWithParam<SnapCase> {};
 
 TEST_P(NineTileDirTest, SnapsToTheNearestOfTheEightSteps) {
@@ -59,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // 20 degrees stays straight, 25 snaps to the diagonal
                     SnapCase{{0.9397f, 0, 0.3420f}, {1, 0, 0}},
                     SnapCase{{0.9063f, 0, 0.4226f}, {1, 1, 0}},
-                    SnapCase{{-0.9063f, 0, -0.4226f}, {-1, -1, 0}}));
+                    SnapCase{{-0.9063f, 0, -0.4226f}, {-1, -1, 0}}),
+    ::test::ByPrinted);
 
 TEST(MathUtilityTest, NearlyZeroIsAnOpenInterval) {
   EXPECT_TRUE(MathUtility::IsNearlyZero(0.0f));
@@ -73,6 +79,8 @@ struct ScreenCase {
   int height;
   engine::Rect expected;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 
 class ShowRectTest : public testing::TestWithParam<ScreenCase> {};
 
@@ -91,7 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ShowRectTest,
                                          ScreenCase{1024, 768, {0.0f, 0.125f, 1.0f, 0.75f}},
                                          ScreenCase{1280, 720, {0.0f, 0.0f, 1.0f, 1.0f}},
                                          ScreenCase{
-                                             720, 1280, {0.0f, 0.34179688f, 1.0f, 0.31640625f}}));
+                                             720, 1280, {0.0f, 0.34179688f, 1.0f, 0.31640625f}}),
+                         ::test::ByPrinted);
 
 class ClampViewOnGroundTest : public testing::Test {
  protected:

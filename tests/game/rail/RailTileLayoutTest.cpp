@@ -67,6 +67,8 @@ struct BadLayout {
   std::string message;  // must appear in the error
 };
 
+void PrintTo(const BadLayout& c, std::ostream* os) { *os << c.name; }
+
 class RailTileLayoutErrorTest : public testing::TestWithParam<BadLayout> {};
 
 TEST_P(RailTileLayoutErrorTest, NamesWhereTheGridIsWrong) {

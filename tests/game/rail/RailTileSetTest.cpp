@@ -47,6 +47,8 @@ struct BadSet {
   std::vector<std::string> fragments;  // all must appear in the message
 };
 
+void PrintTo(const BadSet& c, std::ostream* os) { *os << c.name; }
+
 class RailTileSetErrorTest : public testing::TestWithParam<BadSet> {};
 
 TEST_P(RailTileSetErrorTest, NamesTheFileTheTileAndTheEntry) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/World.h"
 #include "engine/tilemap/Tilemap.h"
+#include "support/CaseName.h"
 #include "tests/engine/math/MathPrinters.h"
 
 namespace game {
@@ -63,10 +64,13 @@ TEST(RailTileTest, OnlyTheFirstRuleCounts) {
 }
 
 struct RotatedCase {
+  const char* name;
   int angle;
   Vector3Int worldOffset;
   int ruleIndex;  // the entry the lookup must read
 };
+
+void PrintTo(const RotatedCase& c, std::ostream* os) { *os << c.name; }
 
 class RailTileRotationTest : public testing::TestWithParam<RotatedCase> {};
 
@@ -84,14 +88,15 @@ TEST_P(RailTileRotationTest, ReadsTheRuleEntryOfTheTurnedTile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Angles, RailTileRotationTest,
-    testing::Values(RotatedCase{0, {1, 0, 0}, 4},     // unrotated
-                    RotatedCase{90, {1, 0, 0}, 6},    // world right is the rule's down
-                    RotatedCase{90, {0, 1, 0}, 4},    // world up is the rule's right
-                    RotatedCase{180, {-1, 0, 0}, 4},  // world left is the rule's right
-                    RotatedCase{270, {0, 1, 0}, 3},   // world up is the rule's left
-                    RotatedCase{89, {1, 0, 0}, 4},    // just short of 90 reads unrotated
-                    RotatedCase{-90, {1, 0, 0}, 4},   // only 90, 180, 270 rotate
-                    RotatedCase{360, {1, 1, 0}, 2}));
+    testing::Values(RotatedCase{"Unrotated", 0, {1, 0, 0}, 4},
+                    RotatedCase{"Turned90WorldRightIsDown", 90, {1, 0, 0}, 6},
+                    RotatedCase{"Turned90WorldUpIsRight", 90, {0, 1, 0}, 4},
+                    RotatedCase{"Turned180WorldLeftIsRight", 180, {-1, 0, 0}, 4},
+                    RotatedCase{"Turned270WorldUpIsLeft", 270, {0, 1, 0}, 3},
+                    RotatedCase{"JustShortOf90ReadsUnrotated", 89, {1, 0, 0}, 4},
+                    RotatedCase{"Minus90ReadsUnrotated", -90, {1, 0, 0}, 4},  // only 90, 180, 270
+                    RotatedCase{"Turned360ReadsUnrotated", 360, {1, 1, 0}, 2}),
+    ::test::ByName);
 
 TEST(RailTileTest, RotationTableTurnsTheTileCounterClockwise) {
   for (int angle : {90, 180, 270}) {

@@ -260,6 +260,8 @@ struct ArrowCase {
   bool shown;
 };
 
+void PrintTo(const ArrowCase& c, std::ostream* os) { *os << c.name; }
+
 class JunctionArrowTest : public JunctionTest, public testing::WithParamInterface<ArrowCase> {};
 
 TEST_P(JunctionArrowTest, ShowsTheArrowsOnlyWhereTheyHelp) {

@@ -23,6 +23,8 @@ struct ScreenShape {
   float scale;        // of scaleObject
 };
 
+void PrintTo(const ScreenShape& c, std::ostream* os) { *os << c.name; }
+
 class CameraScriptTest : public ::testing::TestWithParam<ScreenShape> {
  protected:
   engine::GameObject& Mask(const char* name) {

@@ -68,6 +68,8 @@ struct WrapCase {
   std::vector<float> xs;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
 class SpriteCycleWrapTest : public SpriteCycleTest,
                             public ::testing::WithParamInterface<WrapCase> {};
 

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/sprite/SpriteRenderer.h"
+#include "support/CaseName.h"
 
 namespace game {
 namespace {
@@ -17,6 +18,10 @@ struct LifetimeCase {
   float width;
   float lifetime;
 };
+
+void PrintTo(const LifetimeCase& c, std::ostream* os) {
+  *os << "time " << c.animationTime << " start " << c.startWidth << " width " << c.width;
+}
 
 class TapCircleLifetimeTest : public ::testing::TestWithParam<LifetimeCase> {};
 
@@ -29,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Materials, TapCircleLifetimeTest,
                          ::testing::Values(LifetimeCase{1.0f, 0.0f, 0.0f, 1.0f},
                                            LifetimeCase{0.9f, 0.5f, 0.1f, 0.54f},
                                            LifetimeCase{2.0f, 0.25f, 0.5f, 2.5f},
-                                           LifetimeCase{1.0f, 1.0f, 0.0f, 0.0f}));
+                                           LifetimeCase{1.0f, 1.0f, 0.0f, 0.0f}),
+                         ::test::ByPrinted);
 
 class TapCircleTest : public ::testing::Test {
  protected:

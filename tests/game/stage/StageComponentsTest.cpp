@@ -13,6 +13,7 @@
 #include "game/stage/Car.h"
 #include "game/stage/SetSoftObject.h"
 #include "game/stage/SetTouch.h"
+#include "support/CaseName.h"
 
 namespace game {
 namespace {
@@ -81,6 +82,8 @@ struct BadField {
   std::string message;  // a part of the error
 };
 
+void PrintTo(const BadField& c, std::ostream* os) { *os << c.component << " " << c.message; }
+
 class StageComponentsBadFieldTest : public StageComponentsTest,
                                     public testing::WithParamInterface<BadField> {};
 
@@ -98,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadField{"SetSoftObject", R"({"moreDynamic": 1})", "moreDynamic"},
                     BadField{"SetCrossing", R"({"Poll": {"ref": "Nowhere"}})", "Poll"},
                     BadField{"HideTouchSet", R"({"setObject": {"ref": "Thing"}})", "setObject"},
-                    BadField{"SetTouch", R"({"touchNum": 3})", "touchNum"}));
+                    BadField{"SetTouch", R"({"touchNum": 3})", "touchNum"}),
+    ::test::ByPrinted);
 
 }  // namespace
 }  // namespace game

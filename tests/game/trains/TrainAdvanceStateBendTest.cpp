@@ -44,6 +44,8 @@ std::string CaseName(const Case& c) {
          (std::get<2>(c) == Side::FromTheLeft ? "_FromTheLeft" : "_FromTheRight");
 }
 
+void PrintTo(const Case& c, std::ostream* os) { *os << CaseName(c); }
+
 class TrainAdvanceStateBendTest : public testing::TestWithParam<Case> {
  protected:
   TrainAdvanceStateBendTest() {

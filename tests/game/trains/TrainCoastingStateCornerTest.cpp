@@ -45,6 +45,8 @@ std::string CaseName(const Case& c) {
          (std::get<3>(c) == Side::FromTheLeft ? "_FromTheLeft" : "_FromTheRight");
 }
 
+void PrintTo(const Case& c, std::ostream* os) { *os << CaseName(c); }
+
 float CoastingSpeed(const Train& car) {
   return car.GetStateMachine()->GetState<TrainCoastingState>()->Speed();
 }

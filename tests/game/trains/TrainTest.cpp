@@ -145,6 +145,8 @@ struct Refusal {
   std::function<Train*(TrainTest&, Train& a)> arrange;
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
 class CouplingRefusalTest : public TrainTest, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(CouplingRefusalTest, IsRefusedAndChangesNothing) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <regex>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -150,7 +151,8 @@ TEST_P(ChildLockWindowPerQuestion, AWrongFirstAnswerEndsEmptyAndLaterRightOnesCo
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllQuestions, ChildLockWindowPerQuestion, ::testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(AllQuestions, ChildLockWindowPerQuestion, ::testing::Range(0, 4),
+                         [](const auto& info) { return "Question" + std::to_string(info.param); });
 
 TEST_F(ChildLockWindowTest, CancelEndsWithoutAValueAndLaterAnswersDeliverNothing) {
   Outcome& outcome = Open(2);

@@ -23,6 +23,8 @@ struct SafeAreaCase {
   Vector2 sizeDelta;
 };
 
+void PrintTo(const SafeAreaCase& c, std::ostream* os) { *os << c.name; }
+
 class SafeAreaAdjusterTest : public ::testing::TestWithParam<SafeAreaCase> {
  protected:
   engine::World world;
