@@ -46,7 +46,8 @@ TEST(ObjectTest, DestroyingAParentDestroysItsChildren) {
   auto& grandchild = world.CreateGameObject("grandchild");
   child.GetTransform().SetParent(&parent.GetTransform());
   grandchild.GetTransform().SetParent(&child.GetTransform());
-  for (GameObject* go : {&parent, &child, &grandchild}) go->AddComponent<Marker>().journal = &destroyed;
+  for (GameObject* go : {&parent, &child, &grandchild})
+    go->AddComponent<Marker>().journal = &destroyed;
   Ref<GameObject> gc(grandchild);
   world.Destroy(parent);
   world.Step();
@@ -246,26 +247,30 @@ TEST(ObjectTest, DestroyingATransformIsRefused) {
 }
 
 TEST(ObjectTest, DestroyImmediateDuringUpdateIsSafe) {
+  int victimUpdates = 0;  // outside the victim, so counting never reads its memory
   World world;
-  auto& victim = world.CreateGameObject("victim");
-  struct Victim : Component {
-    int updates = 0;
-    void Update() override { ++updates; }
-  };
-  victim.AddComponent<Victim>();
   struct Killer : Component {
     Ref<GameObject> target;
     void Update() override {
       if (target) GetWorld().DestroyImmediate(*target);
     }
   };
-  // The killer runs first, so the victim's entry is walked after it died.
+  struct Victim : Component {
+    int* updates = nullptr;
+    void Update() override { ++*updates; }
+  };
+  // The killer is created first, so it updates first and the victim's entry is walked after
+  // the victim died.
   auto& killer = world.CreateGameObject("killer").AddComponent<Killer>();
+  auto& victim = world.CreateGameObject("victim");
+  victim.AddComponent<Victim>().updates = &victimUpdates;
   killer.target = Ref<GameObject>(victim);
   Ref<GameObject> ref(victim);
   world.Step();
   EXPECT_FALSE(ref);
+  EXPECT_EQ(victimUpdates, 0);
   world.Step();
+  EXPECT_EQ(victimUpdates, 0);
 }
 
 }  // namespace
