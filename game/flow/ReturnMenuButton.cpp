@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/routine/RoutineWait.h"
+#include "engine/rx/FrameStreams.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/TweenWait.h"
 #include "engine/ui/Button.h"
