@@ -8,6 +8,7 @@
 #include "app/simulate/EventLog.h"
 #include "app/simulate/Simulation.h"
 #include "engine/core/World.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/platform/Screen.h"
 
 namespace app {
@@ -48,6 +49,8 @@ engine::Status TakeScreenshotWithTouches(const ScreenshotRequest& request) {
 
 engine::Status TakeScreenshot(const ScreenshotRequest& request) {
   if (request.output.empty()) return engine::Fail("no output file given");
+  // Refused before the picture is made, not after.
+  if (auto writable = engine::CheckWritableFile(request.output); !writable) return writable;
   if (request.frame < 0 || request.frame > kMaxFrames) {
     return engine::Fail("frame " + std::to_string(request.frame) + " is not between 0 and " +
                         std::to_string(kMaxFrames));

@@ -1,5 +1,7 @@
 #include "engine/io/DataDirectory.h"
 
+#include "engine/io/FileSystem.h"
+
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -57,16 +59,8 @@ Result<std::filesystem::path> DataDirectory::Resolve(
 }
 
 Status DataDirectory::Create(const std::filesystem::path& directory) {
-  std::error_code error;
-  if (std::filesystem::is_directory(directory, error)) return Done{};
-  std::filesystem::create_directories(directory, error);
-  if (error) {
-    return Fail("cannot create the data directory '" + directory.string() +
-                "': " + error.message());
-  }
-  if (!std::filesystem::is_directory(directory, error)) {
-    return Fail("cannot create the data directory '" + directory.string() +
-                "': a file of that name is in the way");
+  if (Status created = CreateDirectories(directory); !created) {
+    return Fail("data directory: " + created.ErrorMessage());
   }
   return Done{};
 }

@@ -77,6 +77,17 @@ Result<std::vector<std::filesystem::path>> ListFiles(const std::filesystem::path
   return files;
 }
 
+Status CreateDirectories(const std::filesystem::path& directory) {
+  std::error_code error;
+  if (std::filesystem::is_directory(directory, error)) return Done{};
+  std::filesystem::create_directories(directory, error);
+  if (error) return Fail("cannot create '" + directory.string() + "': " + error.message());
+  if (!std::filesystem::is_directory(directory, error)) {
+    return Fail("cannot create '" + directory.string() + "': a file of that name is in the way");
+  }
+  return Done{};
+}
+
 Status DeleteFile(const std::filesystem::path& path) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);

@@ -21,6 +21,10 @@ bool MatchesFilePattern(std::string_view name, std::string_view pattern);
 Result<std::vector<std::filesystem::path>> ListFiles(const std::filesystem::path& directory,
                                                      std::string_view pattern);
 
+// Creates `directory` and its missing parents; one that is already there is fine.
+// Anything else of that name in the way is an error naming it.
+Status CreateDirectories(const std::filesystem::path& directory);
+
 // Removes one regular file (or a symbolic link, not its target); refuses directories. A
 // file that is not there is an error, so a caller never counts it as deleted.
 Status DeleteFile(const std::filesystem::path& path);

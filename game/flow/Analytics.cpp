@@ -1,9 +1,9 @@
 #include "game/flow/Analytics.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "engine/io/AppendFile.h"
 #include "engine/io/DataDirectory.h"
 
 namespace game {
@@ -41,14 +41,14 @@ engine::Status Analytics::CustomEvent(const std::string& name, const Fields& fie
   auto path = LogFilePath();
   if (!path)
     return engine::Fail("analytics event '" + name + "' not logged: " + path.ErrorMessage());
-  std::ofstream out(path.Value(), std::ios::app | std::ios::binary);
   const nlohmann::json line = {{"event", name}, {"fields", values}};
   // Invalid UTF-8 in a field must not stop the game: it is replaced, not thrown.
-  out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  out.flush();
-  if (!out) {
-    return engine::Fail("analytics event '" + name + "' not logged: cannot write " +
-                        path.Value().string());
+  const std::string text =
+      line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  if (auto appended = engine::AppendToFile(path.Value(), std::span(bytes, text.size()));
+      !appended) {
+    return engine::Fail("analytics event '" + name + "' not logged: " + appended.ErrorMessage());
   }
   return engine::Done{};
 }

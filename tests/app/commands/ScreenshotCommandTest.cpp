@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -153,6 +156,37 @@ TEST_F(ScreenshotTest, BadRequestsAreRefusedWithTheReason) {
   request.output = (dir_ / "missing-dir" / "x.png").string();
   EXPECT_FALSE(TakeScreenshot(request).Ok());
   EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+TEST_F(ScreenshotTest, OnlyARegularFileIsWrittenAndItKeepsItsMode) {
+  ScreenshotRequest request;
+  request.boot.scene = kDemoSceneName;
+  request.size = {64, 36};
+  const fs::path pipe = dir_ / "pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  const fs::path device = dir_ / "device.png";
+  fs::create_symlink("/dev/null", device);
+  for (const fs::path& refused : {pipe, device}) {
+    request.output = refused.string();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunScreenshotCommand(request), 1);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("railbook screenshot: cannot write '" + refused.string() + "'"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+  }
+  EXPECT_EQ(fs::symlink_status(pipe).type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_symlink(device));
+
+  const fs::path privateShot = dir_ / "private.png";
+  std::ofstream(privateShot) << "old";
+  fs::permissions(privateShot, fs::perms::owner_read | fs::perms::owner_write);
+  request.output = privateShot.string();
+  ASSERT_TRUE(TakeScreenshot(request));
+  EXPECT_EQ(fs::status(privateShot).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Load(privateShot).width, 64);
 }
 
 TEST_F(ScreenshotTest, AnUnknownSceneIsExitCodeOneWithAMessage) {

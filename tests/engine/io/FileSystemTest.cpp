@@ -133,6 +133,20 @@ TEST_F(FileSystemDirTest, DeleteFileRemovesFilesOnly) {
   EXPECT_TRUE(fs::exists(dir_ / "target"));
 }
 
+TEST_F(FileSystemDirTest, CreateDirectoriesMakesTheParentsAndNamesWhatIsInTheWay) {
+  const fs::path nested = dir_ / "a" / "b" / "c";
+  ASSERT_TRUE(CreateDirectories(nested));
+  EXPECT_TRUE(fs::is_directory(nested));
+  EXPECT_TRUE(CreateDirectories(nested));  // already there
+  std::ofstream(dir_ / "file") << "x";
+  for (const fs::path& blocked : {dir_ / "file", dir_ / "file" / "below"}) {
+    auto status = CreateDirectories(blocked);
+    ASSERT_FALSE(status) << blocked;
+    EXPECT_NE(status.ErrorMessage().find(blocked.string()), std::string::npos)
+        << status.ErrorMessage();
+  }
+}
+
 TEST(FileSystemTest, SafeFileNameRefusesPathsAndOddCharacters) {
   for (const std::string name : {"Replay000001.dat", "a.b", "preferences.json.corrupt-2",
                                  "\xE3\x82\xB9\xE3\x83\x86.dat", ".hidden"}) {
