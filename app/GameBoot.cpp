@@ -6,7 +6,9 @@
 #include "app/desktop/DemoScene.h"
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ContentLocator.h"
+#include "engine/core/Log.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/StaleTemporaryFiles.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentContext.h"
 #include "engine/scene/SceneFile.h"
@@ -31,6 +33,21 @@ std::string StemOf(const std::string& path) {
   std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::size_t dot = file.find('.');
   return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
+}
+
+// A run killed in the middle of a save leaves its temporary file behind; nothing else
+// would ever remove it.
+void SweepDataDirectory() {
+  auto directory = engine::DataDirectory::Locate();
+  if (!directory) return;
+  const engine::TemporarySweep sweep = engine::RemoveStaleTemporaryFiles(*directory);
+  if (!sweep.removed.empty()) {
+    engine::Log::Info("removed " + std::to_string(sweep.removed.size()) +
+                      " temporary file(s) of ended runs from '" + directory->string() + "'");
+  }
+  for (const std::string& failure : sweep.failures) {
+    engine::Log::Warning("data directory not swept: " + failure);
+  }
 }
 
 bool LooksLikePath(const std::string& text) {
@@ -148,6 +165,7 @@ engine::Result<BootedGame> BootGame(engine::World& world, const BootOptions& opt
     booted.sceneName = entry.name;
   }
 
+  SweepDataDirectory();
   world.SetTargetFrameRate(kTargetFrameRate);
   // The process-wide services, in the order the game's start-up makes them.
   game::ResourceLoader::Create();

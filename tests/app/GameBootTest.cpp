@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneManager.h"
@@ -176,6 +179,20 @@ TEST_F(GameBootTest, TheDataDirectoryComesFromTheOptions) {
   auto located = engine::DataDirectory::Locate();
   ASSERT_TRUE(located) << located.ErrorMessage();
   EXPECT_EQ(*located, data.Path());
+}
+
+TEST_F(GameBootTest, TemporaryFilesOfEndedRunsAreSweptFromTheDataDirectory) {
+  test::TempDirectory data("boot-sweep");
+  // An id above any the system hands out: that writer is gone. Ours is alive.
+  const fs::path stale = data / engine::TemporaryFileName("preferences.json", 2147483647, 0);
+  const fs::path ours = data / engine::TemporaryFileName("Replay000101.dat", ::getpid(), 0);
+  for (const fs::path& path : {stale, ours, data / "preferences.json"}) Write(path, "{}");
+  auto booted = BootGame(world_, Options("", {}, data.Path()));
+  ASSERT_TRUE(booted) << booted.ErrorMessage();
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(ours));
+  EXPECT_TRUE(fs::exists(data / "preferences.json"));
+  EXPECT_TRUE(log_.Contains("removed 1 temporary file(s) of ended runs"));
 }
 
 TEST_F(GameBootTest, OnlyTheCurrentWorldBoots) {
