@@ -1,6 +1,5 @@
 #include "engine/prefs/Preferences.h"
 
-#include <climits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 #include <utility>
@@ -8,136 +7,14 @@
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/FileSystem.h"
+#include "engine/prefs/PreferenceKey.h"
+#include "engine/prefs/PreferencesReader.h"
 
 namespace engine {
 namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
-
-// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF): what the JSON
-// writer and reader accept.
-bool IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  auto continuation = [&](size_t at, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
-    if (at >= text.size()) return false;
-    const auto byte = static_cast<unsigned char>(text[at]);
-    return byte >= lo && byte <= hi;
-  };
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = 0;
-    bool ok = false;
-    if (lead <= 0x7F) {
-      length = 1;
-      ok = true;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      ok = continuation(i + 1);
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      const unsigned char lo = lead == 0xE0 ? 0xA0 : 0x80;
-      const unsigned char hi = lead == 0xED ? 0x9F : 0xBF;
-      ok = continuation(i + 1, lo, hi) && continuation(i + 2);
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      const unsigned char lo = lead == 0xF0 ? 0x90 : 0x80;
-      const unsigned char hi = lead == 0xF4 ? 0x8F : 0xBF;
-      ok = continuation(i + 1, lo, hi) && continuation(i + 2) && continuation(i + 3);
-    }
-    if (!ok) return false;
-    i += length;
-  }
-  return true;
-}
-
-// For messages: a key as JSON would write it, with bytes that are not UTF-8 as \xNN.
-std::string Quoted(std::string_view key) {
-  if (IsValidUtf8(key)) return nlohmann::json(std::string(key)).dump();
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (const char c : key) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-// Reads the file as a stream of events and accepts exactly one flat object of integers,
-// stopping at the first thing that is not, so a hostile file costs no more than its size.
-class ValuesReader {
- public:
-  using json = nlohmann::json;
-
-  bool null() { return Refuse("null"); }
-  bool boolean(bool) { return Refuse("a boolean"); }
-  bool number_integer(json::number_integer_t value) {
-    if (value < INT_MIN || value > INT_MAX) return OutOfRange(std::to_string(value));
-    return Store(static_cast<int>(value));
-  }
-  bool number_unsigned(json::number_unsigned_t value) {
-    if (value > static_cast<json::number_unsigned_t>(INT_MAX)) {
-      return OutOfRange(std::to_string(value));
-    }
-    return Store(static_cast<int>(value));
-  }
-  bool number_float(json::number_float_t, const std::string& text) {
-    return Refuse("the number " + text + ", which is not an integer within int range");
-  }
-  bool string(std::string&) { return Refuse("a string"); }
-  bool binary(json::binary_t&) { return Refuse("binary data"); }
-  bool start_object(size_t) {
-    if (depth_ > 0) return Refuse("a nested object");
-    ++depth_;
-    return true;
-  }
-  bool key(std::string& key) {
-    if (values_.count(key) != 0) return Fail("the key " + Quoted(key) + " appears twice");
-    key_ = key;
-    return true;
-  }
-  bool end_object() {
-    --depth_;
-    return true;
-  }
-  bool start_array(size_t) { return Refuse("an array"); }
-  bool end_array() { return true; }
-  bool parse_error(size_t, const std::string&, const json::exception& error) {
-    return Fail(std::string("not valid JSON: ") + error.what());
-  }
-
-  Values& TakeValues() { return values_; }
-  const std::string& Error() const { return error_; }
-
- private:
-  bool Fail(std::string message) {
-    error_ = std::move(message);
-    return false;
-  }
-  bool Refuse(const std::string& what) {
-    if (depth_ == 0) return Fail("not a JSON object of integers (found " + what + ")");
-    return Fail("the value of " + Quoted(key_) + " is " + what + ", not an integer");
-  }
-  bool OutOfRange(const std::string& text) {
-    if (depth_ == 0) return Fail("not a JSON object of integers (found a number)");
-    return Fail("the value of " + Quoted(key_) + " (" + text + ") is outside int range");
-  }
-  bool Store(int value) {
-    if (depth_ == 0) return Fail("not a JSON object of integers (found a number)");
-    values_[key_] = value;
-    return true;
-  }
-
-  int depth_ = 0;
-  std::string key_;
-  Values values_;
-  std::string error_;
-};
 
 std::unique_ptr<Preferences>& InstanceSlot() {
   // A save at exit may warn, so the log must outlive the slot: touching it first makes it
@@ -169,7 +46,7 @@ int Preferences::GetInt(std::string_view key, int defaultValue) const {
 
 void Preferences::SetInt(std::string_view key, int value) {
   if (!IsValidUtf8(key)) {
-    Log::Warning("preference key " + Quoted(key) + " is not valid UTF-8 text; not stored");
+    Log::Warning("preference key " + QuotedKey(key) + " is not valid UTF-8 text; not stored");
     return;
   }
   auto found = values_.find(key);
@@ -206,11 +83,8 @@ Status Preferences::Save() {
   if (path_.empty()) return Fail("preferences are kept in memory only (no data directory)");
   const std::filesystem::path directory = path_.parent_path();
   if (!directory.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    if (error) {
-      return Fail("cannot save preferences to '" + path_.string() + "': cannot create '" +
-                  directory.string() + "': " + error.message());
+    if (Status made = CreateDirectories(directory); !made) {
+      return Fail("cannot save preferences to '" + path_.string() + "': " + made.ErrorMessage());
     }
   }
   const std::string text = Serialize(values_);
@@ -237,10 +111,9 @@ std::string Preferences::Serialize(const Values& values) {
 }
 
 Result<Values> Preferences::Parse(std::string_view text) {
-  ValuesReader reader;
-  const bool ok = nlohmann::json::sax_parse(text, &reader);
-  if (!ok) return Fail(reader.Error().empty() ? "not valid JSON" : reader.Error());
-  return std::move(reader.TakeValues());
+  PreferencesText read = ReadPreferencesText(text);
+  if (!read.IsSound()) return Fail(read.Summary());
+  return std::move(read.values);
 }
 
 void Preferences::Load() {
@@ -251,19 +124,22 @@ void Preferences::Load() {
 
   auto bytes = ReadFileBytes(path_, kMaxFileBytes);
   if (!bytes) {
-    MoveAside(bytes.ErrorMessage());
+    StartFromDefaults(bytes.ErrorMessage());
     return;
   }
-  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  auto parsed = Parse(text);
-  if (!parsed) {
-    MoveAside(parsed.ErrorMessage());
-    return;
+  PreferencesText read =
+      ReadPreferencesText({reinterpret_cast<const char*>(bytes->data()), bytes->size()});
+  if (read.IsSound()) {
+    values_ = std::move(read.values);
+  } else if (read.values.empty()) {
+    StartFromDefaults(read.Summary());
+  } else {
+    values_ = std::move(read.values);
+    KeepReadableEntries(read);
   }
-  values_ = std::move(*parsed);
 }
 
-void Preferences::MoveAside(const std::string& reason) {
+Result<std::filesystem::path> Preferences::SetFileAside(bool keepInPlace) {
   std::error_code error;
   for (int n = 1; n < 10000; ++n) {
     std::filesystem::path aside = path_;
@@ -274,19 +150,44 @@ void Preferences::MoveAside(const std::string& reason) {
     std::filesystem::create_hard_link(path_, aside, error);
     if (error == std::errc::file_exists) continue;
     if (!error) {
-      std::filesystem::remove(path_, error);
+      if (!keepInPlace) std::filesystem::remove(path_, error);
     } else {
       error.clear();
       std::filesystem::rename(path_, aside, error);
     }
     if (error) break;
+    return aside;
+  }
+  return Fail(error ? error.message() : std::string("no free name"));
+}
+
+void Preferences::StartFromDefaults(const std::string& reason) {
+  auto aside = SetFileAside(false);
+  if (!aside) {
     Log::Warning("preferences file '" + path_.string() + "' is unreadable (" + reason +
-                 "); kept as '" + aside.string() + "', starting from defaults");
+                 ") and could not be moved aside: " + aside.ErrorMessage() +
+                 "; starting from defaults");
     return;
   }
   Log::Warning("preferences file '" + path_.string() + "' is unreadable (" + reason +
-               ") and could not be moved aside" + (error ? ": " + error.message() : "") +
-               "; starting from defaults");
+               "); kept as '" + aside->string() + "', starting from defaults");
+}
+
+void Preferences::KeepReadableEntries(const PreferencesText& read) {
+  const std::string what = "preferences file '" + path_.string() + "' is partly unreadable (" +
+                           read.Summary() + "); kept the " + std::to_string(values_.size()) +
+                           " readable keys";
+  // The whole file stays as it was under another name; the store's file becomes the
+  // readable part, so the next start does not warn again.
+  auto aside = SetFileAside(true);
+  if (!aside) {
+    Log::Warning(what + "; the file could not be kept aside: " + aside.ErrorMessage());
+    return;
+  }
+  dirty_ = true;
+  const Status saved = Save();
+  Log::Warning(what + ", the whole file is kept as '" + aside->string() + "'" +
+               (saved ? "" : "; the readable part is not saved yet: " + saved.ErrorMessage()));
 }
 
 void Preferences::Notify(WriteKind kind, std::string_view key, int value) {

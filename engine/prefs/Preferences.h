@@ -16,6 +16,8 @@
 
 namespace engine {
 
+struct PreferencesText;
+
 // Integer settings that survive restarts (progress, stamps, hearts), kept in one file.
 //
 // File format: a JSON object from key to integer, keys sorted, one per line:
@@ -26,12 +28,15 @@ namespace engine {
 // Keys are any UTF-8 text (JSON escapes quotes, backslashes and control characters);
 // values are integers within int range. Anything else in the file is a corruption.
 //
-// Loading: a missing file means defaults. A file that cannot be read or is corrupt is
-// moved aside to "<name>.corrupt-<n>" (the first n from 1 not taken; an older one is never
-// overwritten), a warning names the file and the reason, and the store starts from
-// defaults. Saving goes through a temporary file and a rename, so a crash never leaves a
-// torn or empty file behind. The store saves itself when destroyed with unsaved changes;
-// owners that want the failure message call Save first. Main thread only.
+// Loading: a missing file means defaults. Entries that do not read as a key with an
+// integer (a value of another type, out of int range, a key given twice) are set aside and
+// the others kept: the whole file is kept as "<name>.corrupt-<n>" (the first n from 1 not
+// taken; an older one is never overwritten), the readable part is saved in its place, and
+// one warning names the file and what was wrong. A file that cannot be read at all or
+// holds nothing readable is moved aside the same way and the store starts from defaults. Saving
+// goes through a temporary file and a rename, so a crash never leaves a torn or empty file behind.
+// The store saves itself when destroyed with unsaved changes; owners that want the failure message
+// call Save first. Main thread only.
 class Preferences {
  public:
   static constexpr const char* kFileName = "preferences.json";
@@ -89,7 +94,11 @@ class Preferences {
 
  private:
   void Load();
-  void MoveAside(const std::string& reason);
+  // Renames the file to the first free "<name>.corrupt-<n>", or with `keepInPlace` links
+  // it there (where links work) so the file stays until the next save replaces it.
+  Result<std::filesystem::path> SetFileAside(bool keepInPlace);
+  void StartFromDefaults(const std::string& reason);
+  void KeepReadableEntries(const PreferencesText& read);
   void Notify(WriteKind kind, std::string_view key, int value);
 
   std::filesystem::path path_;

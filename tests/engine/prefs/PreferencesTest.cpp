@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,14 +37,7 @@ class PreferencesTest : public testing::Test {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> Entries() const { return temp_.Names(); }
 
   test::TempDirectory temp_{"prefs"};
   fs::path dir_ = temp_.Path();
@@ -213,28 +208,157 @@ TEST_P(PreferencesCorruptTest, IsMovedAsideAndTheStoreStartsFromDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferencesCorruptTest,
-    testing::Values(
-        CorruptCase{"Empty", "", "not valid JSON"},
-        CorruptCase{"Truncated", "{\n  \"Agreement\": 1,\n  \"LastSt", "not valid JSON"},
-        CorruptCase{"Garbage", "LastStage=5\n", "not valid JSON"},
-        CorruptCase{"TrailingText", "{\"a\": 1} {\"b\": 2}", "not valid JSON"},
-        CorruptCase{"Array", "[1, 2]", "not a JSON object"},
-        CorruptCase{"Number", "5", "not a JSON object"},
-        CorruptCase{"Null", "null", "not a JSON object"},
-        CorruptCase{"Fraction", "{\"a\": 1.5}", "\"a\""},
-        CorruptCase{"Exponent", "{\"a\": 1e3}", "not an integer"},
-        CorruptCase{"String", "{\"a\": \"1\"}", "not an integer"},
-        CorruptCase{"Bool", "{\"a\": true}", "not an integer"},
-        CorruptCase{"NullValue", "{\"a\": null}", "not an integer"},
-        CorruptCase{"Nested", "{\"a\": {\"b\": 1}}", "nested object"},
-        CorruptCase{"ArrayValue", "{\"a\": [1]}", "not an integer"},
-        CorruptCase{"AboveIntMax", "{\"a\": 2147483648}", "outside int range"},
-        CorruptCase{"BelowIntMin", "{\"a\": -2147483649}", "outside int range"},
-        CorruptCase{"FarAboveInt64", "{\"a\": 123456789012345678901234567890}", "\"a\""},
-        CorruptCase{"DuplicateKey", "{\"a\": 1, \"a\": 2}", "appears twice"},
-        CorruptCase{"BadUtf8Key", "{\"\xFF\": 1}", "not valid JSON"},
-        CorruptCase{"Comment", "{\"a\": 1 /* one */}", "not valid JSON"}),
+    testing::Values(CorruptCase{"Empty", "", "not valid JSON"},
+                    CorruptCase{"TruncatedInTheFirstKey", "{\n  \"Agreem", "not valid JSON"},
+                    CorruptCase{"TruncatedInTheFirstValue", "{\"Agreement\": 1", "not valid JSON"},
+                    CorruptCase{"Garbage", "LastStage=5\n", "not valid JSON"},
+                    CorruptCase{"TrailingTextAfterNothing", "{} {\"b\": 2}", "not valid JSON"},
+                    CorruptCase{"Array", "[1, 2]", "not a JSON object"},
+                    CorruptCase{"Number", "5", "not a JSON object"},
+                    CorruptCase{"Null", "null", "not a JSON object"},
+                    CorruptCase{"Fraction", "{\"a\": 1.5}", "\"a\""},
+                    CorruptCase{"Exponent", "{\"a\": 1e3}", "not an integer"},
+                    CorruptCase{"String", "{\"a\": \"1\"}", "not an integer"},
+                    CorruptCase{"Bool", "{\"a\": true}", "not an integer"},
+                    CorruptCase{"NullValue", "{\"a\": null}", "not an integer"},
+                    CorruptCase{"Nested", "{\"a\": {\"b\": 1}}", "nested object"},
+                    CorruptCase{"ArrayValue", "{\"a\": [1]}", "not an integer"},
+                    CorruptCase{"AboveIntMax", "{\"a\": 2147483648}", "outside int range"},
+                    CorruptCase{"BelowIntMin", "{\"a\": -2147483649}", "outside int range"},
+                    CorruptCase{"FarAboveInt64", "{\"a\": 123456789012345678901234567890}",
+                                "\"a\""},
+                    CorruptCase{"DuplicateKey", "{\"a\": 1, \"a\": 2}", "appears more than once"},
+                    CorruptCase{"BadUtf8Key", "{\"\xFF\": 1}", "not valid JSON"},
+                    CorruptCase{"Comment", "{\"a\": 1 /* one */}", "not valid JSON"}),
     [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.label; });
+
+using Values = std::map<std::string, int, std::less<>>;
+
+// A file with some entries that do not read: those are set aside, the others kept.
+struct SalvageCase {
+  const char* label;
+  std::string text;
+  Values kept;
+  const char* reason;  // a fragment of the warning
+};
+
+void PrintTo(const SalvageCase& c, std::ostream* out) { *out << c.label; }
+
+class PreferencesSalvageTest : public PreferencesTest,
+                               public testing::WithParamInterface<SalvageCase> {};
+
+TEST_P(PreferencesSalvageTest, KeepsEveryReadableKeyAndTheWholeFileAside) {
+  const SalvageCase& c = GetParam();
+  WriteText(path_, c.text);
+  ScopedLogCapture log;
+  Preferences prefs(path_);
+  for (const auto& [key, value] : c.kept) EXPECT_EQ(prefs.GetInt(key, -99), value) << key;
+  EXPECT_EQ(prefs.Keys().size(), c.kept.size());
+
+  const fs::path aside = dir_ / (std::string(Preferences::kFileName) + ".corrupt-1");
+  EXPECT_EQ(ReadText(aside), c.text);  // kept byte for byte
+  ASSERT_EQ(log.Lines().size(), 1u);
+  const std::string& line = log.Lines()[0];
+  EXPECT_TRUE(log.Contains(path_.string())) << line;
+  EXPECT_TRUE(log.Contains(aside.string())) << line;
+  EXPECT_TRUE(log.Contains(c.reason)) << line;
+  EXPECT_TRUE(log.Contains("partly unreadable")) << line;
+  EXPECT_TRUE(log.Contains("kept the " + std::to_string(c.kept.size()) + " readable keys")) << line;
+
+  // The readable part now stands in the file: the next start reads it without a word.
+  EXPECT_FALSE(prefs.IsDirty());
+  auto stored = Preferences::Parse(ReadText(path_));
+  ASSERT_TRUE(stored) << stored.ErrorMessage();
+  EXPECT_EQ(*stored, c.kept);
+  ScopedLogCapture again;
+  EXPECT_EQ(Preferences(path_).Keys(), prefs.Keys());
+  EXPECT_TRUE(again.Lines().empty());
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{Preferences::kFileName,
+                                      std::string(Preferences::kFileName) + ".corrupt-1"}));
+  // Strict reading (a starting file given on the command line) still refuses it.
+  EXPECT_FALSE(Preferences::Parse(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferencesSalvageTest,
+    testing::Values(
+        SalvageCase{"WrongType",
+                    "{\"Agreement\": 1, \"LastStage\": \"3\", \"NextStage\": 4}",
+                    {{"Agreement", 1}, {"NextStage", 4}},
+                    "the value of \"LastStage\" is a string, not an integer"},
+        SalvageCase{"NonIntegerNumber",
+                    "{\"LastStage\": 2.5, \"NextStage\": 3, \"StampedNext\": 1e2}",
+                    {{"NextStage", 3}},
+                    "\"LastStage\" (2.5) is not an integer"},
+        SalvageCase{"OutOfIntRange",
+                    "{\"a\": 2147483648, \"b\": -2147483649, \"c\": 7, \"d\": "
+                    "123456789012345678901234567890}",
+                    {{"c", 7}},
+                    "\"a\" (2147483648) is outside int range"},
+        SalvageCase{"BooleanAndNull",
+                    "{\"a\": true, \"b\": null, \"c\": -1}",
+                    {{"c", -1}},
+                    "\"b\" is null"},
+        SalvageCase{"NestedValues",
+                    "{\"a\": {\"x\": 1, \"y\": [2]}, \"b\": [1, {\"z\": 3}], \"c\": 5}",
+                    {{"c", 5}},
+                    "\"a\" is a nested object"},
+        SalvageCase{"KeyGivenTwice",
+                    "{\"a\": 1, \"b\": 3, \"a\": 2, \"a\": \"x\"}",
+                    {{"b", 3}},
+                    "the key \"a\" appears more than once"},
+        SalvageCase{"TruncatedInAKey",
+                    "{\n  \"Agreement\": 1,\n  \"LastStage\": 3,\n  \"NextSt",
+                    {{"Agreement", 1}, {"LastStage", 3}},
+                    "not valid JSON"},
+        SalvageCase{"TruncatedInANumber",
+                    "{\"Agreement\": 1, \"NextStage\": 10",
+                    {{"Agreement", 1}},  // 10 may have been 102
+                    "not valid JSON"},
+        SalvageCase{"TruncatedWithABadValue",
+                    "{\"Agreement\": 1, \"LastStage\": \"3\", \"NextStage\": 4, \"Li",
+                    {{"Agreement", 1}, {"NextStage", 4}},
+                    "\"LastStage\" is a string"},
+        SalvageCase{"CommaInsideTheCutKey",
+                    "{\"Agreement\": 1, \"a,b,c",
+                    {{"Agreement", 1}},
+                    "not valid JSON"},
+        SalvageCase{"MissingComma", "{\"a\": 1, \"b\": 2 \"c\": 3}", {{"a", 1}}, "not valid JSON"},
+        SalvageCase{"TrailingText", "{\"a\": 1} {\"b\": 2}", {{"a", 1}}, "not valid JSON"}),
+    [](const testing::TestParamInfo<SalvageCase>& info) { return info.param.label; });
+
+TEST_F(PreferencesTest, ManyUnreadableEntriesAreCountedInOneLine) {
+  std::string text = "{\"Agreement\": 1";
+  for (int i = 0; i < 100; ++i) text += ", \"k" + std::to_string(i) + "\": \"x\"";
+  WriteText(path_, text + "}");
+  ScopedLogCapture log;
+  Preferences prefs(path_);
+  EXPECT_EQ(prefs.Keys(), std::vector<std::string>{"Agreement"});
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("\"k2\"")) << log.Lines()[0];
+  EXPECT_TRUE(log.Contains("and 97 more")) << log.Lines()[0];
+  EXPECT_FALSE(log.Contains("\"k3\""));
+}
+
+TEST_F(PreferencesTest, WhenTheReadablePartCannotBeSavedItStaysPending) {
+  const std::string text = "{\"Agreement\": 1, \"LastStage\": \"3\"}";
+  WriteText(path_, text);
+  auto failing = [](const fs::path&, std::span<const uint8_t>) -> Status {
+    return Fail("disk full");
+  };
+  ScopedLogCapture log;
+  {
+    Preferences prefs(path_, failing);
+    EXPECT_EQ(prefs.Keys(), std::vector<std::string>{"Agreement"});
+    EXPECT_TRUE(prefs.IsDirty());
+    ASSERT_GE(log.Lines().size(), 1u);
+    EXPECT_TRUE(log.Contains("not saved yet: "));
+    EXPECT_TRUE(log.Contains("disk full"));
+  }
+  EXPECT_EQ(ReadText(path_), text);  // the file is as it was
+  EXPECT_EQ(ReadText(dir_ / (std::string(Preferences::kFileName) + ".corrupt-1")), text);
+}
 
 TEST_F(PreferencesTest, IntLimitsInTheFileAreAccepted) {
   WriteText(path_, "{\"hi\": 2147483647, \"lo\": -2147483648, \"zero\": -0}");
