@@ -7,6 +7,7 @@
 #include "engine/input/TouchDevice.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/io/DataDirectory.h"
+#include "engine/io/FileSystem.h"
 #include "engine/io/Gzip.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/scene/SceneManager.h"
@@ -107,9 +108,13 @@ engine::Vector3 InputUtility::GetTouchPosition(int index) const {
   return engine::Vector3::Zero();
 }
 
-int InputUtility::GetTouchCount() const { return GetWorld().Service<engine::TouchDevice>().TouchCount(); }
+int InputUtility::GetTouchCount() const {
+  return GetWorld().Service<engine::TouchDevice>().TouchCount();
+}
 
-void InputUtility::PushExclusive(engine::GameObject& holder) { exclusiveObjects_.emplace_back(holder); }
+void InputUtility::PushExclusive(engine::GameObject& holder) {
+  exclusiveObjects_.emplace_back(holder);
+}
 
 void InputUtility::RemoveExclusive(const engine::GameObject& holder) {
   for (auto it = exclusiveObjects_.rbegin(); it != exclusiveObjects_.rend(); ++it) {
@@ -166,14 +171,16 @@ void InputUtility::RecordTick(const std::shared_ptr<RecordBuffer>& buffer, int t
     samples.push_back(ReplayData{static_cast<std::uint16_t>(tick), static_cast<std::uint8_t>(i),
                                  static_cast<std::uint8_t>(phase), p.x, p.y});
   }
-  if (samples.empty()) return;
-  // Past what a reader accepts the recording could never be replayed: stop growing it.
-  if (buffer->bytes.size() >= kMaxReplayRawBytes) {
-    if (!buffer->full) engine::Log::Warning("Recording too long; the rest of this stage is not recorded");
-    buffer->full = true;
-    return;
-  }
+  if (samples.empty() || buffer->full) return;
+  // A message that would take the recording past what a reader accepts is taken back, and
+  // the recording stops there: a longer file could never be replayed.
+  const size_t before = buffer->bytes.size();
   WriteFrameMessage(buffer->bytes, samples);
+  if (buffer->bytes.size() > kMaxReplayRawBytes) {
+    buffer->bytes.resize(before);
+    buffer->full = true;
+    engine::Log::Warning("Recording too long; the rest of this stage is not recorded");
+  }
 }
 
 void InputUtility::EndRecord(int stageNo) {
@@ -184,8 +191,10 @@ void InputUtility::EndRecord(int stageNo) {
     engine::Log::Error("Replay " + path.string() + " not written: " + compressed.ErrorMessage());
     return;
   }
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
+  if (auto made = engine::CreateDirectories(path.parent_path()); !made) {
+    engine::Log::Error("Replay " + path.string() + " not written: " + made.ErrorMessage());
+    return;
+  }
   if (auto written = engine::WriteFileAtomically(path, *compressed); !written) {
     engine::Log::Error("Replay " + path.string() + " not written: " + written.ErrorMessage());
   }
@@ -196,7 +205,9 @@ void InputUtility::EndRecord(int stageNo) {
 engine::Result<bool> InputUtility::BeginReplay(int stageNo) {
   const auto path = ReplayFilePath(stageNo);
   auto bytes = engine::ReadFileBytes(path, kMaxReplayFileBytes);
-  if (!bytes) return engine::Fail("cannot read replay " + path.string() + ": " + bytes.ErrorMessage());
+  if (!bytes) {
+    return engine::Fail("cannot read replay " + path.string() + ": " + bytes.ErrorMessage());
+  }
   // The whole file is checked before anything changes, so a bad file leaves input live.
   auto recording = DecodeRecording(*bytes);
   if (!recording) {
@@ -244,7 +255,9 @@ void InputUtility::FingerMarkerTick(int finger) {
         .Subscribe([this, finger, generation] {
           if (generation != replayGeneration_) return;
           const TouchInfo later = GetTouch(finger, &GetGameObject());
-          if ((later == TouchInfo::None || later == TouchInfo::Ended) && fingerView_.hide) fingerView_.hide(finger);
+          if ((later == TouchInfo::None || later == TouchInfo::Ended) && fingerView_.hide) {
+            fingerView_.hide(finger);
+          }
         })
         .AddTo(*this);
     return;

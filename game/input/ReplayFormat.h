@@ -13,7 +13,8 @@ namespace game {
 // A replay file is gzip over back-to-back binary-serialized messages: first the easy-mode
 // flag, then one message per frame that had a touch. ReplayFormat.cpp documents the bytes.
 
-// Largest decompressed recording we accept: about three hours of four-finger play.
+// Largest decompressed recording we accept: about 79 minutes of four-finger play at 30
+// frames a second. The recorder stops before a frame would take it past this.
 inline constexpr size_t kMaxReplayRawBytes = size_t{64} << 20;
 
 // Appends one complete easy-mode flag message.

@@ -237,6 +237,50 @@ TEST_F(InputUtilityTest, FrameNumbersWrapAtSixteenBits) {
   EXPECT_EQ(frames[65536][0].frame, 1);
 }
 
+TEST_F(InputUtilityTest, ARecordingCutOffForLengthReplays) {
+  // Four fingers wander for as long as the recorder takes frames.
+  input_->BeginRecord(false);
+  for (int f = 0; f < InputUtility::MaxFingerCount; ++f) device_->Press(f, {10.0f * f, 5});
+  engine::ScopedLogCapture log;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16384.0f;  // pixels with fractions
+  };
+  size_t size = 0;
+  int frames = 0;
+  while (true) {
+    for (int f = 0; f < InputUtility::MaxFingerCount; ++f) device_->MoveTo(f, {next(), next()});
+    world_.Step();
+    const size_t now = input_->RecordedBytes()->size();
+    if (now == size) break;
+    size = now;
+    ++frames;
+  }
+  EXPECT_LE(size, kMaxReplayRawBytes);
+  EXPECT_GT(size, kMaxReplayRawBytes - 1024);  // it did fill up
+  world_.Step();
+  EXPECT_EQ(input_->RecordedBytes()->size(), size);  // and stays stopped
+  EXPECT_EQ(log.Lines(),
+            std::vector<std::string>{"Recording too long; the rest of this stage is not recorded"});
+  // About 79 minutes at 30 frames a second.
+  EXPECT_GT(frames, 78 * 60 * 30);
+  EXPECT_LT(frames, 80 * 60 * 30);
+
+  input_->EndRecord(301);
+  LeaveStage();
+  auto easy = input_->BeginReplay(301);
+  ASSERT_TRUE(easy.Ok()) << easy.ErrorMessage();
+  auto file = engine::ReadFileBytes(InputUtility::ReplayFilePath(301), size_t{64} << 20);
+  ASSERT_TRUE(file.Ok());
+  auto decoded = DecodeRecording(*file);
+  ASSERT_TRUE(decoded.Ok()) << decoded.ErrorMessage();
+  EXPECT_EQ(decoded->frames.size(), static_cast<size_t>(frames));
+  world_.Step();
+  EXPECT_EQ(input_->GetTouch(3, nullptr), static_cast<TouchInfo>(decoded->frames[0][3].touchType));
+  EXPECT_EQ(input_->GetTouchPosition(3).x, decoded->frames[0][3].positionX);
+}
+
 TEST_F(InputUtilityTest, ReplayShowsAndHidesFingerMarkers) {
   std::vector<std::string> marks;
   input_->SetReplayFingerView({[&](int i, engine::Vector3 p) {
