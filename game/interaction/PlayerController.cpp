@@ -289,9 +289,7 @@ void PlayerController::SaveTenderHeartPoint() {
   const std::string key = GameModeBase::TenderHeartKey(GameModeBase::CurrentStageNo / 100);
   prefs.SetInt(key, prefs.GetInt(key, 0) + tenderHeartPoint);
   tenderHeartPoint = 0;
-  if (auto saved = prefs.Save(); !saved) {
-    engine::Log::Error("Hearts not saved: " + saved.ErrorMessage());
-  }
+  // Stored, not flushed: the stage's save point writes the file once for everything.
 }
 
 float PlayerController::GetZoomCameraHeight() {

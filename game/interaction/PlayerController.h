@@ -46,7 +46,8 @@ class PlayerController : public engine::Component {
   void TouchObject(engine::GameObject& obj);
   // The heart of a decoration that has just been touched.
   void TouchObject(TouchTarget& set);
-  // Adds the stage's hearts to its story's stored total (not in replay mode).
+  // Adds the stage's hearts to its story's stored total (not in replay mode). The store
+  // reaches the disk at the next save (the stage's progress save) or at exit.
   void SaveTenderHeartPoint();
 
   // How high above the ground the zoomed camera stands.

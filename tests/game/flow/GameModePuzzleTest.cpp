@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/io/AtomicFile.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameComponents.h"
@@ -380,6 +383,33 @@ TEST_F(GameModePuzzleTest, HeartsAreSavedAtTheClearAndAgainAfterTheCelebration) 
   player->TouchObject(cars[1]->GetGameObject());
   ASSERT_TRUE(StepUntil([this] { return Loaded("000206_Puzzle"); }));
   EXPECT_EQ(Pref("TenderHeart0002", 0), 3);
+}
+
+TEST_F(GameModePuzzleTest, TheClearWritesThePreferencesFileOnce) {
+  // The store's file writes go through a double that counts them.
+  const auto path = temp_.Path() / engine::Preferences::kFileName;
+  auto writes = std::make_shared<int>(0);  // the store may outlive the test's body
+  engine::Preferences::SetInstance(std::make_unique<engine::Preferences>(
+      path, [writes](const std::filesystem::path& to, std::span<const std::uint8_t> bytes) {
+        ++*writes;
+        return engine::WriteFileAtomically(to, bytes);
+      }));
+  Open({.rows = {"R.R"}});
+  ASSERT_TRUE(SetUpDone());
+  player->TouchObject(cars[0]->GetGameObject());  // a heart to store with the progress
+  ASSERT_TRUE(cars[0]->ConnectTrain(cars[1]));
+  ASSERT_TRUE(StepUntil([this] { return clears > 0; }, 30));
+  EXPECT_EQ(*writes, 1);
+  // Hearts and progress are in that one write.
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  auto stored = engine::Preferences::Parse(text.str());
+  ASSERT_TRUE(stored) << stored.ErrorMessage();
+  EXPECT_EQ(*stored, (std::map<std::string, int, std::less<>>{{"ClearNormal000205", 1},
+                                                              {"LastStage", 205},
+                                                              {"NextStage", 206},
+                                                              {"TenderHeart0002", 2}}));
 }
 
 TEST_F(GameModePuzzleTest, TheStageWindowClosesAtTheClear) {

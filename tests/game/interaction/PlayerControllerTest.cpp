@@ -338,7 +338,8 @@ TEST_F(PlayerControllerTest, HeartsAreAddedToTheStoryTotalOutsideReplays) {
   controller->SaveTenderHeartPoint();
   EXPECT_EQ(engine::Preferences::Instance().GetInt("TenderHeart0012"), 7);
   EXPECT_EQ(controller->TenderHeartPoint(), 0);
-  EXPECT_FALSE(engine::Preferences::Instance().IsDirty());
+  // Stored, not yet written: the stage's progress save writes the file.
+  EXPECT_TRUE(engine::Preferences::Instance().IsDirty());
   // Nothing new: the total stays.
   controller->SaveTenderHeartPoint();
   EXPECT_EQ(engine::Preferences::Instance().GetInt("TenderHeart0012"), 7);
