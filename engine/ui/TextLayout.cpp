@@ -32,7 +32,8 @@ std::vector<std::pair<int, int>> BreakLines(const std::vector<StyledCharacter>& 
   int start = 0;
   while (start < n) {
     int end = n;
-    int breakAt = -1;  // latest index the next line may start at
+    int wordStart = -1;  // latest word the next line may start with
+    int split = -1;      // latest place to split the word at the line's start
     float x = 0.0f;
     for (int i = start; i < n; ++i) {
       const StyledCharacter& c = chars[static_cast<size_t>(i)];
@@ -41,19 +42,25 @@ std::vector<std::pair<int, int>> BreakLines(const std::vector<StyledCharacter>& 
         break;
       }
       const StyledCharacter* previous = i > start ? &chars[static_cast<size_t>(i - 1)] : nullptr;
-      if (previous && CanBreakBetween(previous->codePoint, c.codePoint)) breakAt = i;
+      if (IsSpace(c.codePoint)) {
+        split = -1;  // only the line's first word is ever split
+      } else if (previous) {
+        if (IsWordBreak(previous->codePoint, c.codePoint)) wordStart = i;
+        if (wordStart < 0 && CanSplitWordBetween(previous->codePoint, c.codePoint)) split = i;
+      }
       const float advance = AdvanceOf(font, c) + (previous ? KerningOf(font, *previous, c) : 0.0f);
       if (maxWidth > 0.0f && previous && !IsSpace(c.codePoint) &&
           x + advance > maxWidth + kWidthSlack) {
-        if (breakAt > start) {
-          end = breakAt;
+        // The word moves down whole; only a word longer than a line is split.
+        if (wordStart > start) {
+          end = wordStart;
           break;
         }
-        if (!CannotStartLine(c.codePoint)) {
-          end = i;
+        if (split > start) {
+          end = split;
           break;
         }
-        // No earlier opportunity: the closing mark hangs past the edge.
+        // Nowhere to break: the character hangs past the edge.
       }
       x += advance;
     }

@@ -64,12 +64,12 @@ struct TextLayout {
 };
 
 // Lays characters out in lines inside settings.rect. "\n" ends a line (a final one starts
-// none). With Wrap, a line that would pass the rectangle's width wraps at its last break
-// opportunity (after spaces, between CJK characters; see line_breaking), taking the
-// words after it along, so a character that may not start a line pulls the one before it
-// down too; a line without any opportunity breaks before the character that overflows
-// (or lets a closing mark hang past the edge). Spaces at a line's end hang past the
-// edge. A rectangle without width never wraps. Line k's baseline lies line k's height
+// none). With Wrap, a line that would pass the rectangle's width wraps before its last
+// word (words are divided by spaces, the ideographic space too; see line_breaking), which
+// moves down whole. Only a word longer than a line is split, where it overflows, and a
+// character that may not start a line pulls the one before it down too (or, with nothing
+// before it to pull, hangs past the edge). Spaces at a line's end hang past the edge.
+// A rectangle without width never wraps. Line k's baseline lies line k's height
 // below line k - 1's; the first line's top is the text's top.
 TextLayout LayoutText(const std::vector<StyledCharacter>& characters, const FontMetrics& font,
                       const TextLayoutSettings& settings);
