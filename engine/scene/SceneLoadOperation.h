@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/LoadSceneMode.h"
@@ -13,7 +14,9 @@ namespace engine {
 // frame, never in the frame it was asked for. A load whose activation is held reads
 // its file, reports progress 0.9 and waits until activation is allowed; the scene is
 // known to the scene manager meanwhile, but not loaded. Completion handlers run when it
-// is done, successful or not (check HasError()).
+// is done, successful or not (check HasError()). A request refused outright (no such
+// scene) has its error from the moment it is made, so a caller can tell at once; it is
+// still done only in a later frame.
 class SceneLoadOperation {
  public:
   using Completion = std::function<void(SceneLoadOperation&)>;
@@ -41,6 +44,7 @@ class SceneLoadOperation {
   // Used by the scene manager.
   void SetProgress(float progress) { progress_ = progress; }
   void Complete(std::string error = {});
+  void Refuse(std::string error) { error_ = std::move(error); }
   std::int64_t RequestFrame() const { return requestFrame_; }
   void SetRequestFrame(std::int64_t frame) { requestFrame_ = frame; }
 

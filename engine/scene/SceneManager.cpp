@@ -109,6 +109,7 @@ std::shared_ptr<SceneLoadOperation> SceneManager::Refuse(SceneLoadOperation::Kin
   Request request;
   request.operation = std::make_shared<SceneLoadOperation>(kind, name, mode);
   request.operation->SetRequestFrame(world_.GetTime().frameCount);
+  request.operation->Refuse(error);
   request.error = error;
   auto operation = request.operation;
   requests_.push_back(std::move(request));

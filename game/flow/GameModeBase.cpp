@@ -10,13 +10,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/routine/RoutineWait.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/tween/TweenWait.h"
 #include "game/audio/EffectManager.h"
+#include "game/flow/SceneChange.h"
 #include "game/input/InputUtility.h"
 #include "game/trains/TrainColor.h"
-#include "game/ui/UISystem.h"
 
 namespace game {
 namespace {
@@ -93,12 +91,13 @@ void GameModeBase::Awake() {
   const std::string& sceneName = GetWorld().Service<engine::SceneManager>().GetActiveScene().Name();
   InputUtility* input = InputUtility::Get();
   const int stageNo = sceneName.size() >= 7 ? ParseStageNo(sceneName) : -1;
+  startedInEasyMode_ = EasyMode;
   if (stageNo < 0 || !input) return;
   CurrentStageNo = stageNo;
   if (ReplayMode) {
     auto easy = input->BeginReplay(CurrentStageNo);
     if (easy) {
-      EasyMode = *easy;
+      EasyMode = startedInEasyMode_ = *easy;
     } else {
       // A missing or unreadable recording must not take the stage down: it runs live.
       engine::Log::Error("Replay of stage " + std::to_string(CurrentStageNo) +
@@ -138,7 +137,8 @@ void GameModeBase::SaveStageNo() {
   auto& prefs = engine::Preferences::Instance();
   prefs.SetInt("LastStage", CurrentStageNo);
   prefs.SetInt("NextStage", next);
-  if (!EasyMode) {
+  // The stage's own mode: the flag may have been switched off by a way out that failed.
+  if (!startedInEasyMode_) {
     const std::string key = ClearNormalKey(CurrentStageNo);
     if (prefs.GetInt(key, 0) == 0) newClearStages.push_back(CurrentStageNo);
     prefs.SetInt(key, 1);
@@ -152,33 +152,20 @@ void GameModeBase::SaveStageNo() {
 }
 
 engine::Routine GameModeBase::TransitScene(std::string sceneName) {
-  auto& scenes = GetWorld().Service<engine::SceneManager>();
-  for (int i = 0; i < scenes.SceneCount(); ++i) {
-    engine::Scene* scene = scenes.GetSceneAt(i);
-    if (scene && !scene->IsLoaded()) {
-      // Another transition is under way: this one only ends the recording.
-      if (InputUtility* input = InputUtility::Get()) input->EndRecord(CurrentStageNo);
-      co_return;
-    }
+  if (IsSceneChangeUnderWay(GetWorld().Service<engine::SceneManager>())) {
+    // Another transition is under way: this one only ends the recording.
+    if (InputUtility* input = InputUtility::Get()) input->EndRecord(CurrentStageNo);
+    co_return;
   }
-  auto load = scenes.LoadSceneAsync(sceneName, engine::LoadSceneMode::Single);
-  load->SetAllowSceneActivation(false);
+  const std::string failure = "Scene transition to '" + sceneName + "' failed";
+  auto load = BeginSceneChange(sceneName, failure);
+  // A stage that stays goes on recording.
+  if (!load) co_return;
   const float fadeTime = sceneName.find("Ending") != std::string::npos ? 3.0f : 1.0f;
-  if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) {
-    auto fade = ui->FadeOut(fadeTime);
-    co_await engine::WaitForCompletion(fade);
-  }
-  if (InputUtility* input = InputUtility::Get()) input->EndRecord(CurrentStageNo);
-  load->SetAllowSceneActivation(true);
-
-  // A scene that comes replaces this mode's scene and ends the routine with it; still
-  // being here means it never came. The screen must not stay covered.
-  std::function<bool()> done = [load] { return load->IsDone(); };
-  co_await engine::WaitUntil(done);
-  if (load->HasError()) {
-    engine::Log::Error("Scene transition to '" + sceneName + "' failed: " + load->Error());
-    if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) ui->FadeIn(1.0f);
-  }
+  std::function<void()> endRecord = [] {
+    if (InputUtility* input = InputUtility::Get()) input->EndRecord(CurrentStageNo);
+  };
+  co_await FadeToScene(load, fadeTime, failure, endRecord);
 }
 
 void GameModeBase::PlayStageBgm(float volume) {

@@ -33,11 +33,16 @@ class GameModeBase : public engine::Component {
 
   // The scene name or path to load after the running stage.
   static std::string GetNextStageName();
-  // Stores the progress of the running stage (never called in replays).
+  // Stores the progress of the running stage (never called in replays), by the mode the
+  // stage was started in.
   void SaveStageNo();
+  // EasyMode as it was when this mode's scene was created (a replay's, from its
+  // recording).
+  bool StartedInEasyMode() const { return startedInEasyMode_; }
   // Fades out and switches to the named scene; a second call during a running one
-  // only ends the recording. A scene that cannot be loaded is logged and the screen
-  // fades in again over the scene that stays.
+  // only ends the recording. A scene that cannot be loaded is logged and the stage
+  // stays, uncovered: a scene that is not there fades nothing, one whose file fails
+  // turns the fade back at once.
   engine::Routine TransitScene(std::string sceneName);
   void PlayStageBgm(float volume);
 
@@ -64,6 +69,7 @@ class GameModeBase : public engine::Component {
   static std::string NextBuildPath();
 
   std::vector<std::string> trainColorTypeList_;
+  bool startedInEasyMode_ = false;
 };
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/audio/EffectManager.h"
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/Analytics.h"
+#include "game/flow/SceneChange.h"
 #include "game/input/InputUtility.h"
 #include "game/interaction/PlayerController.h"
 #include "game/rail/RailTilemap.h"
@@ -79,12 +80,9 @@ engine::Routine GameModePuzzle::StageRoutine() {
   co_await engine::WaitSeconds(2.3f);
 
   // The child already pressed a button that leaves the stage: no more celebration.
-  for (int i = 0; i < scenes.SceneCount(); ++i) {
-    const engine::Scene* scene = scenes.GetSceneAt(i);
-    if (scene && !scene->IsLoaded()) {
-      EasyMode = false;
-      co_return;
-    }
+  if (IsSceneChangeUnderWay(scenes)) {
+    EasyMode = false;
+    co_return;
   }
 
   if (gohoubiModel.Get()) {
@@ -131,7 +129,9 @@ engine::Routine GameModePuzzle::StageRoutine() {
 
   // Still here: the next scene never came and the stage shows again. Its window brings
   // back the way out, so the child is not left on a stage without one.
-  if (!scenes.IsLoading() && !scenes.GetSceneByName("StageUI")) co_await LoadWindow("StageUI");
+  if (!IsSceneChangeUnderWay(scenes) && !scenes.GetSceneByName("StageUI")) {
+    co_await LoadWindow("StageUI");
+  }
 }
 
 engine::Routine GameModePuzzle::LoadWindow(std::string sceneName) {

@@ -5,27 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/routine/RoutineScheduler.h"
-#include "engine/routine/RoutineWait.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/tween/TweenWait.h"
 #include "engine/ui/Button.h"
 #include "game/audio/EffectManager.h"
 #include "game/flow/GameModeBase.h"
-#include "game/ui/UISystem.h"
+#include "game/flow/SceneChange.h"
 
 namespace game {
-namespace {
-
-bool AnySceneLoading(const engine::SceneManager& scenes) {
-  for (int i = 0; i < scenes.SceneCount(); ++i) {
-    const engine::Scene* scene = scenes.GetSceneAt(i);
-    if (scene && !scene->IsLoaded()) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 void ReturnMenuButton::Start() {
   engine::GameObject* window = menuWindow.Get();
@@ -37,31 +24,24 @@ void ReturnMenuButton::Start() {
   }
   button->OnClickAsObservable().TakeUntilDestroy(*this).Subscribe([this] {
     // Repeated taps during the fade must not start a second scene change.
-    if (leaving_ || AnySceneLoading(GetWorld().Service<engine::SceneManager>())) return;
+    if (leaving_ || IsSceneChangeUnderWay(GetWorld().Service<engine::SceneManager>())) return;
     leaving_ = true;
     engine::StartRoutine(*this, ReturnMenu());
   });
 }
 
 engine::Routine ReturnMenuButton::ReturnMenu() {
+  const bool easy = GameModeBase::EasyMode;
   GameModeBase::EasyMode = false;
-  auto load = GetWorld().Service<engine::SceneManager>().LoadSceneAsync(
-      kMenuScene, engine::LoadSceneMode::Single);
-  load->SetAllowSceneActivation(false);
-  if (EffectManager* effects = EffectManager::Get()) effects->StopVoice(kFadeSeconds);
-  if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) {
-    auto fade = ui->FadeOut(kFadeSeconds);
-    co_await engine::WaitForCompletion(fade);
+  const std::string failure = "The stage menu could not open '" + std::string(kMenuScene) + "'";
+  if (auto load = BeginSceneChange(kMenuScene, failure)) {
+    if (EffectManager* effects = EffectManager::Get()) effects->StopVoice(kFadeSeconds);
+    std::function<void()> nothingMore;
+    co_await FadeToScene(load, kFadeSeconds, failure, nothingMore);
   }
-  load->SetAllowSceneActivation(true);
-  // When the menu comes, this window goes with the stage; still here means it did not.
-  std::function<bool()> done = [load] { return load->IsDone(); };
-  co_await engine::WaitUntil(done);
-  if (load->HasError()) {
-    engine::Log::Error("The stage menu could not open '" + std::string(kMenuScene) +
-                       "': " + load->Error());
-    if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) ui->FadeIn(kFadeSeconds);
-  }
+  // When the menu comes, this window goes with the stage; still here means it did not,
+  // and the stage goes on in its own mode.
+  GameModeBase::EasyMode = easy;
   leaving_ = false;
 }
 

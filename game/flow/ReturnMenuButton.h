@@ -13,7 +13,8 @@ namespace game {
 // The in-stage menu's way back to the picture book: every click of the button under
 // `menuWindow` leaves the stage for "MainMenu" behind a fade, unless a scene is still
 // loading. The stage's recording is not written: a stage left half played keeps the
-// recording of its last full play.
+// recording of its last full play. When the menu cannot come, the stage stays as it was:
+// uncovered, in its own mode, with the button working.
 class ReturnMenuButton : public engine::Component {
  public:
   static constexpr const char* kMenuScene = "MainMenu";

@@ -91,26 +91,25 @@ TEST_F(PuzzleStagePlayTest, TheFirstStageIsPlayedToTheNextByTouchesAlone) {
   EXPECT_EQ(game::GameModeBase::CurrentStageNo, 2);
 }
 
+// The upper left corner of the 1280 x 720 screen, clear of the rails.
+const engine::Vector2 kMenuCorner{112.0f, 720.0f - 68.0f};
+
 // The stage window's button leaves for the picture book; the game has no book yet, so
-// the stage must come back uncovered, with the button working and the stage playable.
-TEST_F(PuzzleStagePlayTest, TheMenuButtonBringsTheStageBackWhenTheMenuIsMissing) {
+// the stage must stay uncovered, with the button working and the stage playable.
+TEST_F(PuzzleStagePlayTest, TheMenuButtonLeavesTheStageAsItWasWhenTheMenuIsMissing) {
   Boot("000001_Puzzle");
   ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
   engine::GameObject* button = world_.Find("MenuButton");
   ASSERT_NE(button, nullptr);
-  // The upper left corner, clear of the rails.
-  const engine::Vector2 corner{112.0f, static_cast<float>(kHeight) - 68.0f};
-  ASSERT_EQ(world_.Service<engine::EventSystem>().SelectableAt(corner),
+  ASSERT_EQ(world_.Service<engine::EventSystem>().SelectableAt(kMenuCorner),
             button->GetComponent<engine::Button>());
 
   for (int attempt = 1; attempt <= 2; ++attempt) {
     SCOPED_TRACE(attempt);
-    game::GameModeBase::EasyMode = true;
-    Tap(corner);
-    EXPECT_FALSE(game::GameModeBase::EasyMode);
-    ASSERT_TRUE(StepUntil([] { return game::UISystem::Get()->FadePanel()->ActiveSelf(); }, 5));
-    ASSERT_TRUE(
-        StepUntil([] { return !game::UISystem::Get()->FadePanel()->ActiveSelf(); }, 3 * 30));
+    Tap(kMenuCorner);
+    // Nothing to fade for: the screen is never covered.
+    EXPECT_FALSE(
+        StepUntil([] { return game::UISystem::Get()->FadePanel()->ActiveSelf(); }, 2 * 30));
     EXPECT_EQ(ActiveScene(), "000001_Puzzle");
     EXPECT_TRUE(IsLoaded("StageUI"));
   }
@@ -123,6 +122,40 @@ TEST_F(PuzzleStagePlayTest, TheMenuButtonBringsTheStageBackWhenTheMenuIsMissing)
   ASSERT_TRUE(Drag({At("TrainRed_1"), At("TrainRed_2") + engine::Vector3(1.5f, 0.0f, 0.0f)},
                    [this] { return Coupled("TrainRed_1", "TrainRed_2"); }));
   EXPECT_TRUE(StepUntil([this] { return Mode()->IsClear(); }, 10));
+}
+
+// An easy stage whose menu button could not leave is still an easy stage: clearing it
+// saves the progress of easy mode, without the stamp of normal mode.
+TEST_F(PuzzleStagePlayTest, AnEasyStageStaysEasyWhenTheMenuButtonCannotLeave) {
+  game::GameModeBase::EasyMode = true;
+  Boot("000001_Puzzle");
+  ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
+  Tap({640.0f, 540.0f});  // closes the easy-mode window
+  ASSERT_TRUE(StepUntil([this] { return !IsLoaded("StageUI_Easy"); }, 5));
+  Tap(kMenuCorner);
+  ASSERT_TRUE(StepUntil([this] { return log_.Contains("could not open 'MainMenu'"); }, 3 * 30));
+  ASSERT_TRUE(StepUntil([] { return !game::UISystem::Get()->FadePanel()->ActiveSelf(); }, 60));
+  EXPECT_TRUE(game::GameModeBase::EasyMode);
+
+  ASSERT_TRUE(Drag({At("TrainRed_1"), At("TrainRed_2") + engine::Vector3(1.5f, 0.0f, 0.0f)},
+                   [this] { return Coupled("TrainRed_1", "TrainRed_2"); }));
+  ASSERT_TRUE(StepUntil([this] { return Mode()->IsClear(); }, 10));
+  auto stored = engine::Preferences::Parse(ReadText(data_.Path() / "preferences.json"));
+  ASSERT_TRUE(stored) << stored.ErrorMessage();
+  std::vector<std::string> keys;
+  for (const auto& entry : *stored) keys.push_back(entry.first);
+  EXPECT_EQ(keys, (std::vector<std::string>{"LastStage", "NextStage", "TenderHeart0000"}));
+  EXPECT_EQ(stored->at("LastStage"), 1);
+  EXPECT_EQ(stored->at("NextStage"), 2);
+  EXPECT_TRUE(game::GameModeBase::newClearStages.empty());
+
+  // The next stage starts in normal mode, and the recording left behind is an easy one.
+  ASSERT_TRUE(StepUntil([this] { return ActiveScene() == "000002_Puzzle"; }, 12 * 30));
+  ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
+  EXPECT_TRUE(IsLoaded("StageUI_Start"));
+  auto recording = game::DecodeRecording(ReadBytes(data_.Path() / "Replay000001.dat"));
+  ASSERT_TRUE(recording) << recording.ErrorMessage();
+  EXPECT_TRUE(recording->easy);
 }
 
 // In easy mode the stage explains itself in its own window, which the first tap closes,

@@ -241,7 +241,13 @@ TEST_F(SceneManagerTest, AnUnknownSceneFailsWithALogLineAndNoScene) {
   op->AddCompletion([&](SceneLoadOperation& o) { completed = o.HasError(); });
   EXPECT_TRUE(log.Contains("no scene 'Nowhere' in the build list"));
   EXPECT_EQ(scenes.GetSceneByName("Nowhere"), nullptr);
+  // Known to fail at once, and done in the next frame like every load.
+  EXPECT_TRUE(op->HasError());
+  EXPECT_EQ(op->Error(), "no scene 'Nowhere' in the build list");
+  EXPECT_FALSE(op->IsDone());
+  EXPECT_FALSE(completed);
   auto byIndex = scenes.LoadSceneAsync(99);
+  EXPECT_TRUE(byIndex->HasError());
   world.Step();
   EXPECT_TRUE(op->IsDone());
   EXPECT_TRUE(op->HasError());

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <ostream>
+#include <string>
 
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ContentLocator.h"
@@ -130,6 +134,39 @@ TEST_F(GameModeBaseTest, EasyModeWritesProgressButNoStamp) {
   EXPECT_EQ(Pref("TenderHeart0002", 0), 1);
 }
 
+struct StartedModeCase {
+  const char* name;
+  bool startedEasy;
+  bool easyAtSave;  // the flag when the stage is finished
+  bool stamped;
+};
+
+void PrintTo(const StartedModeCase& c, std::ostream* os) { *os << c.name; }
+
+class GameModeBaseStartedModeTest : public GameModeBaseTest,
+                                    public testing::WithParamInterface<StartedModeCase> {};
+
+// The flag is process-wide and a way out that failed may have switched it; the stage
+// still saves by the mode the child played it in.
+TEST_P(GameModeBaseStartedModeTest, AStageIsSavedByTheModeItWasStartedIn) {
+  GameModeBase::EasyMode = GetParam().startedEasy;
+  TestMode* mode = Open("000206_Puzzle");
+  EXPECT_EQ(mode->StartedInEasyMode(), GetParam().startedEasy);
+  GameModeBase::EasyMode = GetParam().easyAtSave;
+  mode->SaveStageNo();
+  EXPECT_EQ(engine::Preferences::Instance().HasKey("ClearNormal000206"), GetParam().stamped);
+  EXPECT_EQ(GameModeBase::newClearStages.empty(), !GetParam().stamped);
+  EXPECT_EQ(Pref("LastStage", -1), 206);
+  EXPECT_EQ(Pref("TenderHeart0002", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GameModeBaseStartedModeTest,
+                         testing::Values(StartedModeCase{"EasyThenSwitchedOff", true, false, false},
+                                         StartedModeCase{"NormalThenSwitchedOn", false, true, true},
+                                         StartedModeCase{"EasyThroughout", true, true, false},
+                                         StartedModeCase{"NormalThroughout", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GameModeBaseTest, AnAlreadyStampedStageIsNotStampedAgain) {
   engine::Preferences::Instance().SetInt("ClearNormal000205", 1);
   Open("000205_Puzzle")->SaveStageNo();
@@ -205,6 +242,14 @@ class GameModeBaseFadeTest : public GameModeBaseTest {
   void Steps(int n) {
     for (int i = 0; i < n; ++i) world.Step();
   }
+  // A stage whose screen has faded in.
+  TestMode* OpenUncovered(const std::string& name) {
+    TestMode* mode = Open(name);
+    UISystem::Get()->FadeIn(0.1f);
+    Steps(5);
+    EXPECT_FALSE(UISystem::Get()->FadePanel()->ActiveSelf());
+    return mode;
+  }
   bool AnySceneLoading() {
     auto& scenes = world.Service<engine::SceneManager>();
     for (int i = 0; i < scenes.SceneCount(); ++i) {
@@ -214,32 +259,66 @@ class GameModeBaseFadeTest : public GameModeBaseTest {
   }
 };
 
+struct FailedTransitCase {
+  const char* name;
+  const char* target;
+  float darkest;  // the most the screen may be covered before it comes back
+};
+
+void PrintTo(const FailedTransitCase& c, std::ostream* os) { *os << c.name; }
+
+class GameModeBaseFailedTransitTest : public GameModeBaseFadeTest,
+                                      public testing::WithParamInterface<FailedTransitCase> {};
+
 // A scene that is not there, or cannot be read, must not leave the child on a covered
-// screen in a stage that can never be left again.
-TEST_F(GameModeBaseFadeTest, ASceneThatCannotLoadIsLoggedAndTheScreenComesBack) {
-  for (const std::string target : {"Nowhere", "Broken", "EndingNowhere"}) {
-    SCOPED_TRACE(target);
-    TestMode* mode = Open("000205_Puzzle");
-    ASSERT_NE(mode, nullptr);
-    UISystem* ui = UISystem::Get();
-    engine::ScopedLogCapture log;
-    engine::StartRoutine(*mode, mode->TransitScene(target));
-    Steps(10);
-    EXPECT_TRUE(ui->FadePanel()->ActiveSelf());  // fading out
-    Steps(target.find("Ending") != std::string::npos ? 4 * 30 : 2 * 30);
-    EXPECT_EQ(world.ActiveScene().Name(), "000205_Puzzle");
-    EXPECT_EQ(world.FindObjectOfType<TestMode>(), mode);
-    EXPECT_TRUE(log.Contains("Scene transition to '" + target + "' failed")) << target;
-    // Faded in again, touches reach the stage, and nothing holds the transition guard.
-    EXPECT_FALSE(ui->FadePanel()->ActiveSelf());
-    EXPECT_FLOAT_EQ(ui->FadePanelImage()->Alpha(), 0.0f);
-    EXPECT_FALSE(AnySceneLoading());
+// screen in a stage that can never be left again, nor make the child wait through a
+// fade for nothing.
+TEST_P(GameModeBaseFailedTransitTest, IsLoggedAndTheStageStaysUncoveredAndRecording) {
+  const std::string target = GetParam().target;
+  TestMode* mode = OpenUncovered("000205_Puzzle");
+  ASSERT_NE(mode, nullptr);
+  UISystem* ui = UISystem::Get();
+  engine::ScopedLogCapture log;
+  engine::StartRoutine(*mode, mode->TransitScene(target));
+  float darkest = ui->FadePanelImage()->Alpha();
+  for (int i = 0; i < 2 * 30; ++i) {
+    world.Step();
+    darkest = std::max(darkest, ui->FadePanelImage()->Alpha());
   }
+  EXPECT_LE(darkest, GetParam().darkest);
+  EXPECT_EQ(world.ActiveScene().Name(), "000205_Puzzle");
+  EXPECT_EQ(world.FindObjectOfType<TestMode>(), mode);
+  EXPECT_TRUE(log.Contains("Scene transition to '" + target + "' failed")) << target;
+  // Uncovered, touches reach the stage, its recording goes on, and nothing holds the
+  // transition guard.
+  EXPECT_FALSE(ui->FadePanel()->ActiveSelf());
+  EXPECT_FLOAT_EQ(ui->FadePanelImage()->Alpha(), 0.0f);
+  EXPECT_TRUE(InputUtility::Get()->IsRecording());
+  EXPECT_FALSE(AnySceneLoading());
+
   // The next transition goes through.
-  TestMode* mode = world.FindObjectOfType<TestMode>();
   engine::StartRoutine(*mode, mode->TransitScene("MainMenu"));
   Steps(2 * 30);
   EXPECT_EQ(world.ActiveScene().Name(), "MainMenu");
+  EXPECT_TRUE(std::filesystem::exists(InputUtility::ReplayFilePath(205)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, GameModeBaseFailedTransitTest,
+    testing::Values(
+        // Refused at once: no fade at all, and the log says so in the same frame.
+        FailedTransitCase{"NotInTheBuildList", "Nowhere", 0.0f},
+        FailedTransitCase{"AnEndingNotInTheBuildList", "EndingNowhere", 0.0f},
+        // Fails when its file is read, in the next frame: the fade turns back at once.
+        FailedTransitCase{"AFileThatCannotBeRead", "Broken", 0.01f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameModeBaseFadeTest, ARefusedTransitionIsLoggedInTheFrameItIsAskedFor) {
+  TestMode* mode = OpenUncovered("000205_Puzzle");
+  engine::ScopedLogCapture log;
+  engine::StartRoutine(*mode, mode->TransitScene("Nowhere"));
+  EXPECT_TRUE(log.Contains("Scene transition to 'Nowhere' failed: no scene 'Nowhere'"));
+  EXPECT_FALSE(UISystem::Get()->FadePanel()->ActiveSelf());
 }
 
 TEST_F(GameModeBaseTest, CarsTakeTheirColourFromTheTrainTexturesWhileTheModeLives) {

@@ -10,6 +10,7 @@
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ContentLocator.h"
 #include "engine/assets/MemoryContentSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
@@ -104,6 +105,30 @@ TEST_F(ReturnMenuButtonTest, AClickLeavesForTheBookBehindAFadeWithoutEasyModeOrR
   EXPECT_EQ(world.Find("MenuButton"), nullptr);
   // A stage left half played keeps the recording of its last full play.
   EXPECT_FALSE(std::filesystem::exists(InputUtility::ReplayFilePath(1)));
+}
+
+// The game has no picture book yet: the stage must stay as it was, uncovered at once, in
+// its own mode, with the button working.
+TEST_F(ReturnMenuButtonTest, WithoutTheMenuTheStageStaysAsItWas) {
+  ASSERT_TRUE(Scenes().SetBuildList({{"StageUI", "Scenes/StageUI.scene.json"}}).Ok());
+  engine::ScopedLogCapture log;
+  GameModeBase::EasyMode = true;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    Click();
+    EXPECT_TRUE(GameModeBase::EasyMode);
+    for (int i = 0; i < 40; ++i) {
+      world.Step();
+      ASSERT_FALSE(UISystem::Get()->FadePanel()->ActiveSelf()) << "frame " << i;
+    }
+    EXPECT_NE(world.Find("MenuButton"), nullptr);
+  }
+  int complaints = 0;
+  for (const std::string& line : log.Lines()) {
+    if (line.find("The stage menu could not open 'MainMenu'") != std::string::npos) ++complaints;
+  }
+  EXPECT_EQ(complaints, 2);
+  EXPECT_TRUE(InputUtility::Get()->IsRecording());
 }
 
 TEST_F(ReturnMenuButtonTest, AClickWhileAnotherSceneLoadsDoesNothing) {

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/SceneLoadOperation.h"
+
+namespace engine {
+class SceneManager;
+}
+
+namespace game {
+
+// How the game leaves a main scene: the next one loads with its activation held while
+// the screen fades out, then takes over. A scene that cannot come never leaves the child
+// on a covered screen: it is logged (`failure`, then the reason) and the screen comes
+// back over the scene that stays.
+
+// A scene known to the scene manager is not fully loaded: a change is under way, and
+// another must not start.
+bool IsSceneChangeUnderWay(const engine::SceneManager& scenes);
+
+// Begins loading `sceneName` as the single main scene, its activation held. Null when the
+// scene manager refuses it outright (no such scene): logged, nothing to fade for.
+std::shared_ptr<engine::SceneLoadOperation> BeginSceneChange(const std::string& sceneName,
+                                                             const std::string& failure);
+
+// Fades out over `fadeSeconds`, runs `whenCovered` (may be empty) and lets `load`
+// activate, which ends the caller's scene and this routine with it. Returning means the
+// scene never came; a load that fails while the screen darkens turns the fade back at
+// once, before `whenCovered`.
+engine::Routine FadeToScene(std::shared_ptr<engine::SceneLoadOperation> load, float fadeSeconds,
+                            std::string failure, std::function<void()> whenCovered);
+
+}  // namespace game
