@@ -4,13 +4,15 @@
 #include <string>
 
 #include "engine/io/AtomicFile.h"
+#include "game/input/ReplayFrameNumbers.h"
 
 namespace app {
 namespace {
 
 // A recording file is small; anything near this is not one of ours.
 constexpr size_t kMaxRecordingFileBytes = size_t{16} << 20;
-constexpr int kFrameNumberPeriod = 1 << 16;
+// Far past any run; keeps the unwrapped numbers within an int.
+constexpr std::int64_t kMaxRecordingFrame = 1'000'000'000;
 
 }  // namespace
 
@@ -27,21 +29,14 @@ engine::Result<RecordingPlayback> RecordingPlayback::Load(const std::filesystem:
 engine::Result<RecordingPlayback> RecordingPlayback::From(const game::ReplayRecording& recording) {
   RecordingPlayback playback;
   playback.easy_ = recording.easy;
-  long long base = 0;
-  long long previous = 0;
+  const std::vector<std::int64_t> numbers = game::UnwrapFrameNumbers(recording);
   for (size_t i = 0; i < recording.frames.size(); ++i) {
     const auto& samples = recording.frames[i];
     if (samples.empty()) continue;
-    // Frames only grow; a number that does not is the counter wrapping round.
-    long long frame = base + samples.front().frame;
-    while (frame <= previous) {
-      base += kFrameNumberPeriod;
-      frame += kFrameNumberPeriod;
-    }
-    if (frame > 1'000'000'000) {
+    const std::int64_t frame = numbers[i];
+    if (frame > kMaxRecordingFrame) {
       return engine::Fail("frame message " + std::to_string(i) + ": the recording is too long");
     }
-    previous = frame;
     auto& touches = playback.frames_[static_cast<int>(frame)];
     for (const game::ReplayData& s : samples) {
       if (!std::isfinite(s.positionX) || !std::isfinite(s.positionY)) {

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "game/input/ReplayFrameNumbers.h"
+
 namespace game {
 
 std::string DescribeRecording(const ReplayRecording& recording) {
@@ -17,8 +19,10 @@ std::string DescribeRecording(const ReplayRecording& recording) {
     out << "finger " << finger << ": " << perFinger[finger] << " samples\n";
   }
   if (!recording.frames.empty()) {
-    out << "first frame: " << recording.frames.front().front().frame << '\n';
-    out << "last frame: " << recording.frames.back().front().frame << '\n';
+    // As the replay counts them: the stored numbers are 16 bits and wrap round.
+    const std::vector<std::int64_t> numbers = UnwrapFrameNumbers(recording);
+    out << "first frame: " << numbers.front() << '\n';
+    out << "last frame: " << numbers.back() << '\n';
   }
   return out.str();
 }

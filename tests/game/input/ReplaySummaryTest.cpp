@@ -9,7 +9,8 @@ namespace game {
 namespace {
 
 ReplayRecording Fixture(const char* name) {
-  auto bytes = engine::ReadFileBytes(std::string(RAILBOOK_FIXTURES_DIR) + "/replay/" + name, 1 << 20);
+  auto bytes =
+      engine::ReadFileBytes(std::string(RAILBOOK_FIXTURES_DIR) + "/replay/" + name, 1 << 20);
   EXPECT_TRUE(bytes.Ok());
   auto decoded = DecodeRecording(*bytes);
   EXPECT_TRUE(decoded.Ok());
@@ -24,6 +25,15 @@ TEST(ReplaySummaryTest, DescribesTheDragFixture) {
   EXPECT_NE(text.find("finger 1: 2 samples"), std::string::npos);
   EXPECT_NE(text.find("first frame: 10"), std::string::npos);
   EXPECT_NE(text.find("last frame: 41"), std::string::npos);
+}
+
+TEST(ReplaySummaryTest, FrameNumbersAreShownAsTheReplayCountsThem) {
+  // 69,051 ticks: the stored numbers wrapped round once.
+  ReplayRecording recording;
+  recording.frames = {{{65530, 0, 0, 1, 1}}, {{3, 0, 1, 2, 2}}, {{3515, 0, 3, 2, 2}}};
+  const std::string text = DescribeRecording(recording);
+  EXPECT_NE(text.find("first frame: 65530\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("last frame: 69051\n"), std::string::npos) << text;
 }
 
 TEST(ReplaySummaryTest, ExportsEverySample) {
