@@ -223,8 +223,8 @@ int RunBenchCommand(const BenchArguments& arguments, const std::vector<std::stri
     if (!row) return fail(row.ErrorMessage());
     rows.push_back(std::move(row).Value());
   }
-  std::cout << FormatBenchTable(*options, rows) << std::flush;
-  return 0;
+  std::cout << FormatBenchTable(*options, rows);
+  return FinishStdout("bench");
 }
 
 }  // namespace app

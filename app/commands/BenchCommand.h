@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/simulate/FrameLimit.h"
 #include "engine/core/Result.h"
 #include "engine/math/Vector2Int.h"
 
@@ -21,7 +22,7 @@ struct BenchArguments {
 
 struct BenchOptions {
   static constexpr int kDefaultFrames = 300;
-  static constexpr int kMaxFrames = 100'000;
+  static constexpr int kMaxFrames = kMaxRunFrames;
   // Frames run before the timing starts: the stage loads and its markers arrive.
   static constexpr int kWarmupFrames = 3;
   // One frame at the game's 30 frames per second.

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/commands/CommandArguments.h"
 #include "engine/io/AtomicFile.h"
 #include "game/input/ReplaySummary.h"
 
@@ -9,18 +10,12 @@ namespace app {
 
 int RunReplayCommand(const std::string& verb, const std::string& file) {
   auto bytes = engine::ReadFileBytes(file, size_t{16} << 20);
-  if (!bytes) {
-    std::cerr << "railbook: " << file << ": " << bytes.ErrorMessage() << '\n';
-    return 1;
-  }
+  if (!bytes) return FailCommand("replay", file + ": " + bytes.ErrorMessage());
   auto recording = game::DecodeRecording(*bytes);
-  if (!recording) {
-    std::cerr << "railbook: " << file << ": " << recording.ErrorMessage() << '\n';
-    return 1;
-  }
+  if (!recording) return FailCommand("replay", file + ": " + recording.ErrorMessage());
   std::cout << (verb == "export" ? game::ExportRecordingJson(*recording)
                                  : game::DescribeRecording(*recording));
-  return 0;
+  return FinishStdout("replay");
 }
 
 }  // namespace app

@@ -1,20 +1,20 @@
 #include "app/commands/ScreenshotCommand.h"
 
-#include <iostream>
-
+#include "app/commands/CommandArguments.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/OffscreenRenderer.h"
 #include "app/render/PngWriter.h"
 #include "app/simulate/EventLog.h"
+#include "app/simulate/FrameLimit.h"
 #include "app/simulate/Simulation.h"
 #include "engine/core/World.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/DataDirectory.h"
 #include "engine/platform/Screen.h"
+#include "engine/prefs/Preferences.h"
 
 namespace app {
 namespace {
-
-constexpr int kMaxFrames = 1'000'000;
 
 // The frames played by a touch script, as `railbook simulate` plays them; the picture is
 // taken right after frame `request.frame`.
@@ -47,13 +47,53 @@ engine::Status TakeScreenshotWithTouches(const ScreenshotRequest& request) {
 
 }  // namespace
 
+engine::Result<ScreenshotRequest> ReadScreenshotArguments(const ScreenshotArguments& arguments) {
+  ScreenshotRequest request;
+  const auto& given = arguments.positional;
+  if (given.empty() || given.size() > 2) return engine::Fail("expected [SCENE] OUT.png");
+  request.boot.scene = arguments.scene;
+  if (given.size() == 2) {
+    if (!arguments.scene.empty() && arguments.scene != given[0]) {
+      return engine::Fail("two scenes given ('" + given[0] + "' and '" + arguments.scene +
+                          "'); give one");
+    }
+    request.boot.scene = given[0];
+  }
+  request.output = given.back();
+  request.boot.contentDir = arguments.contentDir;
+  request.boot.dataDir = arguments.dataDir;
+  if (!arguments.size.empty()) {
+    auto size = ReadSizeOption(arguments.size);
+    if (!size) return engine::Fail(size.ErrorMessage());
+    request.size = *size;
+  }
+  if (!arguments.frame.empty()) {
+    auto frame = ReadWholeNumber(arguments.frame, "--frame", 0, kMaxRunFrames);
+    if (!frame) return engine::Fail(frame.ErrorMessage());
+    request.frame = *frame;
+  }
+  request.touches = arguments.touches;
+  return request;
+}
+
 engine::Status TakeScreenshot(const ScreenshotRequest& request) {
   if (request.output.empty()) return engine::Fail("no output file given");
   // Refused before the picture is made, not after.
   if (auto writable = engine::CheckWritableFile(request.output); !writable) return writable;
-  if (request.frame < 0 || request.frame > kMaxFrames) {
+  if (request.frame < 0 || request.frame > kMaxRunFrames) {
     return engine::Fail("frame " + std::to_string(request.frame) + " is not between 0 and " +
-                        std::to_string(kMaxFrames));
+                        std::to_string(kMaxRunFrames));
+  }
+  auto dataDir = request.boot.dataDir.empty()
+                     ? engine::DataDirectory::Locate()
+                     : engine::Result<std::filesystem::path>(request.boot.dataDir);
+  const std::filesystem::path prefs =
+      dataDir ? *dataDir / engine::Preferences::kFileName : std::filesystem::path();
+  if (auto distinct = CheckOutputIsNoInput(
+          "OUT.png", request.output,
+          {{"--touches", request.touches}, {"the data directory's preferences", prefs}});
+      !distinct) {
+    return distinct;
   }
   if (!request.touches.empty()) return TakeScreenshotWithTouches(request);
   engine::World world;
@@ -78,8 +118,7 @@ engine::Status TakeScreenshot(const ScreenshotRequest& request) {
 
 int RunScreenshotCommand(const ScreenshotRequest& request) {
   if (auto written = TakeScreenshot(request); !written) {
-    std::cerr << "railbook screenshot: " << written.ErrorMessage() << "\n";
-    return 1;
+    return FailCommand("screenshot", written.ErrorMessage());
   }
   return 0;
 }

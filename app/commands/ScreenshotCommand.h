@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/GameBoot.h"
 #include "engine/core/Result.h"
@@ -19,8 +20,23 @@ struct ScreenshotRequest {
   std::filesystem::path touches;
 };
 
+// `railbook screenshot` as the command line gives it; empty means not given.
+struct ScreenshotArguments {
+  std::vector<std::string> positional;  // [SCENE] OUT.png
+  std::string scene;
+  std::string contentDir;
+  std::string dataDir;
+  std::string size;
+  std::string frame;
+  std::string touches;
+};
+
+// The request, or what is wrong with an argument.
+engine::Result<ScreenshotRequest> ReadScreenshotArguments(const ScreenshotArguments& arguments);
+
 // Boots the game headless on the scene, runs it for the frames asked and writes the frame
-// as PNG, with SDL's software renderer: no display needed.
+// as PNG, with SDL's software renderer: no display needed. An output that is the touch
+// script or the data directory's preferences is refused.
 engine::Status TakeScreenshot(const ScreenshotRequest& request);
 
 // `railbook screenshot [SCENE] OUT.png --size WxH --frame N [--touches SCRIPT]`: 0 when

@@ -4,14 +4,15 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "app/GameBoot.h"
 #include "app/simulate/CarSnapshot.h"
+#include "app/simulate/DebugLogRecords.h"
 #include "app/simulate/RecordingPlayback.h"
+#include "app/simulate/ScratchDirectory.h"
 #include "app/simulate/SimulationTap.h"
 #include "app/simulate/TouchScript.h"
 #include "engine/camera/Camera.h"
@@ -40,15 +41,10 @@ class RunDataDirectory {
   static engine::Result<std::unique_ptr<RunDataDirectory>> Open(const fs::path& asked) {
     auto dir = std::make_unique<RunDataDirectory>();
     if (asked.empty()) {
-      std::random_device random;
-      const fs::path base = fs::temp_directory_path();
-      for (int attempt = 0; attempt < 100 && dir->path_.empty(); ++attempt) {
-        fs::path candidate = base / ("railbook-simulate-" + std::to_string(random()));
-        std::error_code ec;
-        if (fs::create_directory(candidate, ec)) dir->path_ = std::move(candidate);
-      }
-      if (dir->path_.empty()) return Fail("cannot make a scratch data directory");
-      dir->scratch_ = true;
+      auto scratch = ScratchDirectory::Make();
+      if (!scratch) return Fail(scratch.ErrorMessage());
+      dir->scratch_ = std::move(scratch).Value();
+      dir->path_ = dir->scratch_->Path();
     } else {
       dir->path_ = fs::absolute(asked);
       if (auto made = engine::DataDirectory::Create(dir->path_); !made) {
@@ -66,19 +62,39 @@ class RunDataDirectory {
     } else {
       engine::DataDirectory::ClearOverride();
     }
-    if (scratch_) {
-      std::error_code ec;
-      fs::remove_all(path_, ec);
-    }
   }
 
   const fs::path& Path() const { return path_; }
-  bool IsScratch() const { return scratch_; }
+  bool IsScratch() const { return scratch_ != nullptr; }
 
  private:
   fs::path path_;
-  bool scratch_ = false;
+  std::unique_ptr<ScratchDirectory> scratch_;
   std::optional<fs::path> previousOverride_;
+};
+
+// While a recording is played, what the stage records goes into a scratch directory that
+// goes with the run: a replayed run never writes a recording, so it cannot replace the
+// file it plays.
+class RecordingsSetAside {
+ public:
+  static engine::Result<std::unique_ptr<RecordingsSetAside>> Make() {
+    auto scratch = ScratchDirectory::Make();
+    if (!scratch) return Fail(scratch.ErrorMessage());
+    auto aside = std::make_unique<RecordingsSetAside>();
+    aside->scratch_ = std::move(scratch).Value();
+    game::InputUtility::SetReplayDirectory(aside->scratch_->Path());
+    return aside;
+  }
+  RecordingsSetAside() = default;
+  ~RecordingsSetAside() {
+    if (scratch_) game::InputUtility::SetReplayDirectory({});
+  }
+  RecordingsSetAside(const RecordingsSetAside&) = delete;
+  RecordingsSetAside& operator=(const RecordingsSetAside&) = delete;
+
+ private:
+  std::unique_ptr<ScratchDirectory> scratch_;
 };
 
 // The run's preferences store (in the data directory) installed as the process-wide one
@@ -176,6 +192,9 @@ engine::Status CheckOptions(const SimulationOptions& options) {
 
 engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options, EventLog& log) {
   if (auto ok = CheckOptions(options); !ok) return Fail(ok.ErrorMessage());
+  // Listening from the start: reading the preferences may warn, and so may saving them.
+  std::optional<DebugLogRecords> debugLog;
+  if (options.listen) debugLog.emplace(log);
 
   std::optional<TouchScript> script;
   if (!options.script.empty()) {
@@ -193,6 +212,14 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
       return Fail(options.recording.string() + ": made without easy mode, but --easy was given");
     }
     easy = playback->Easy();
+    // Every drop of the 16-bit frame numbers counts as a wrap, so a few hundred drops
+    // would ask for a run of days.
+    if (!options.frames && playback->LastFrame() > SimulationOptions::kMaxRecordingFrames) {
+      return Fail(options.recording.string() + ": its last touch is at recording frame " +
+                  std::to_string(playback->LastFrame()) + ", past the " +
+                  std::to_string(SimulationOptions::kMaxRecordingFrames) +
+                  " frames a recording plays by itself; give --frames");
+    }
   }
   auto startingPrefs = ReadStartingPreferences(options.prefs);
   if (!startingPrefs) return Fail(startingPrefs.ErrorMessage());
@@ -210,6 +237,12 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
 
   auto dataDir = RunDataDirectory::Open(options.dataDir);
   if (!dataDir) return Fail(dataDir.ErrorMessage());
+  std::unique_ptr<RecordingsSetAside> recordingsAside;
+  if (playback) {
+    auto aside = RecordingsSetAside::Make();
+    if (!aside) return Fail(aside.ErrorMessage());
+    recordingsAside = std::move(aside).Value();
+  }
   auto store =
       std::make_unique<engine::Preferences>((*dataDir)->Path() / engine::Preferences::kFileName);
   if (!options.prefs.empty()) {
@@ -218,12 +251,14 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
   }
   EventLog::Fields prefsAtStart = EventLog::Fields::object();
   for (const std::string& key : store->Keys()) prefsAtStart[key] = store->GetInt(key);
-  RunPreferences installedPrefs(std::move(store));
+  std::optional<RunPreferences> installedPrefs(std::in_place, std::move(store));
 
   game::GameModeBase::ResetStaticState();
   game::GameModeBase::EasyMode = easy;
 
   SimulationSummary summary;
+  EventLog::Fields finalFields;
+  int f = 0;
   {
     engine::World world;
     // Listening from the start, so that what goes wrong while booting is logged too.
@@ -239,6 +274,7 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
     if (playback) start["recording"] = options.recording.string();
     if (!(*dataDir)->IsScratch()) start["data_dir"] = (*dataDir)->Path().string();
     log.Write(0, "start", start);
+    if (debugLog) debugLog->Open();
 
     if (options.prepare) options.prepare(world);
     // Before the first frame: the rail grid measures the screen when its scene starts.
@@ -254,7 +290,6 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
     std::optional<int> recordingStart = options.recordingStart;
     RecordingWatch watch;
 
-    int f = 0;
     for (;;) {
       if (untilRecordingEnds) {
         if (recordingStart && f >= *recordingStart + playback->LastFrame()) break;
@@ -267,6 +302,7 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
         break;
       }
       ++f;
+      if (debugLog) debugLog->SetFrame(f);
       if (script) {
         auto scripted = script->TouchesAt(f, engine::Camera::Main());
         if (!scripted) return Fail(options.script.string() + ": " + scripted.ErrorMessage());
@@ -291,6 +327,8 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
       }
       if (options.traceCars) log.Write(f, "cars", EventLog::Fields{{"cars", CarSnapshot(world)}});
       if (options.afterFrame) options.afterFrame(world, f);
+      // A log that cannot be written is no run.
+      if (log.Failure()) return Fail(*log.Failure());
     }
     if (playback && !recordingStart) {
       return Fail(options.recording.string() + ": not played: no recording began in the " +
@@ -298,7 +336,7 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
     }
 
     // The stage still recording keeps its recording, as leaving it would; a replay run
-    // never writes one, so it cannot replace the file it plays.
+    // never writes one.
     game::InputUtility* input = game::InputUtility::Get();
     if (!playback && input && input->IsRecording()) {
       const int stage = StageNumber(world);
@@ -315,12 +353,14 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
       log.Write(f, "recording", saved);
     }
 
-    summary.frames = f;
-    log.Write(
-        f, "final",
-        EventLog::Fields{
-            {"frames", f}, {"scene", world.ActiveScene().Name()}, {"cars", CarSnapshot(world)}});
+    finalFields = EventLog::Fields{
+        {"frames", f}, {"scene", world.ActiveScene().Name()}, {"cars", CarSnapshot(world)}};
   }
+  // Saved before the last record, so that a failure to save is logged.
+  installedPrefs.reset();
+  summary.frames = f;
+  log.Write(f, "final", finalFields);
+  if (log.Failure()) return Fail(*log.Failure());
   return summary;
 }
 

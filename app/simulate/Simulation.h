@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/simulate/EventLog.h"
+#include "app/simulate/FrameLimit.h"
 #include "engine/core/Result.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
@@ -16,7 +17,10 @@ namespace app {
 // What `railbook simulate` runs (docs/simulate.md).
 struct SimulationOptions {
   static constexpr int kDefaultFrames = 30;
-  static constexpr int kMaxFrames = 10'000'000;
+  static constexpr int kMaxFrames = kMaxRunFrames;
+  // The longest a recording plays without --frames: two hours of play. A longer one
+  // needs --frames.
+  static constexpr int kMaxRecordingFrames = 2 * 60 * 60 * 30;
   // How long a run driven by a recording waits for a recording to begin before it gives
   // up, unless told the start frame.
   static constexpr int kRecordingWait = 300;
@@ -24,7 +28,7 @@ struct SimulationOptions {
   // A build-list name, a content path or "Demo"; empty: the build list's first scene.
   std::string scene;
   // Unset: the script's "frames", else 30 frames or up to the script's last touch; with a
-  // recording, up to its last touch.
+  // recording, up to its last touch (refused past kMaxRecordingFrames).
   std::optional<int> frames;
   engine::Vector2Int size{1280, 720};
   std::filesystem::path script;     // touch script (JSON)
@@ -65,7 +69,7 @@ struct SimulationSummary {
 
 // Runs the simulation, writing the event log as it goes. Bad options, scripts,
 // recordings and scenes are an error with a one-line message; the log then holds the
-// records up to the failure.
+// records up to the failure. A log that cannot be written stops the run as an error.
 engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options, EventLog& log);
 
 }  // namespace app

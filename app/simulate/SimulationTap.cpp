@@ -54,15 +54,6 @@ SimulationTap::SimulationTap(engine::World& world, EventLog& log) : world_(world
     audio->SetListener([this](const engine::AudioEvent& event) { OnAudio(event); });
   }
 
-  previousLog_ = engine::Log::SetSink({});
-  engine::Log::SetSink([this](engine::LogLevel level, std::string_view message) {
-    if (previousLog_) previousLog_(level, message);
-    if (level == engine::LogLevel::Info) return;
-    log_.Write(Frame(), "log",
-               EventLog::Fields{{"level", level == engine::LogLevel::Error ? "error" : "warning"},
-                                {"message", std::string(message)}});
-  });
-
   previousEvents_ = game::SimulationEvents::SetSink(
       [this](std::string_view type, const game::SimulationEvents::Fields& fields) {
         log_.Write(Frame(), type, fields);
@@ -71,7 +62,6 @@ SimulationTap::SimulationTap(engine::World& world, EventLog& log) : world_(world
 
 SimulationTap::~SimulationTap() {
   game::SimulationEvents::SetSink(std::move(previousEvents_));
-  engine::Log::SetSink(std::move(previousLog_));
   if (engine::HeadlessAudioBackend* audio = world_.Service<engine::AudioSystem>().Headless()) {
     audio->SetListener({});
   }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/simulate/EventLog.h"
-#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
 #include "game/devtools/SimulationEvents.h"
@@ -14,7 +13,7 @@ namespace app {
 
 // Listens to a world for the event log while it lives: scene loads and unloads, writes
 // to the installed preferences store, sounds and voices of the headless audio backend,
-// warnings and errors of the debug log, and the game's own SimulationEvents. Each
+// and the game's own SimulationEvents (the debug log: DebugLogRecords). Each
 // record carries the world's frame count of the moment. Made after the world and the
 // preferences store and gone before them (it holds both).
 class SimulationTap {
@@ -35,7 +34,6 @@ class SimulationTap {
   EventLog& log_;
   engine::SceneManager::CallbackId loaded_ = 0;
   engine::SceneManager::CallbackId unloaded_ = 0;
-  engine::Log::Sink previousLog_;
   game::SimulationEvents::Sink previousEvents_;
 };
 

@@ -20,8 +20,6 @@ using engine::TouchPhase;
 using nlohmann::json;
 
 constexpr size_t kMaxScriptBytes = size_t{64} << 20;
-constexpr int kDefaultDragFrames = 10;
-constexpr int kDefaultFlickFrames = 3;
 
 std::string Number(float value) {
   char text[32];
@@ -50,31 +48,42 @@ engine::Status CheckKeys(const json& object, const std::string& where,
   return engine::Done{};
 }
 
-engine::Result<int> ReadInt(const json& value, const std::string& where, int min, int max) {
-  const std::string expected = where + ": expected a whole number from " + std::to_string(min) +
-                               " to " + std::to_string(max);
-  if (!value.is_number_integer()) return Fail(expected);
+// The readers below take the name of what they read as a function, so that a script of a
+// million entries makes names only for its message.
+auto Named(const std::string& where, const char* key) {
+  return [&where, key] { return where + "." + key; };
+}
+
+template <typename Name>
+engine::Result<int> ReadInt(const json& value, const Name& name, int min, int max) {
+  auto expected = [&] {
+    return Fail(name() + ": expected a whole number from " + std::to_string(min) + " to " +
+                std::to_string(max));
+  };
+  if (!value.is_number_integer()) return expected();
   if (value.is_number_unsigned()) {
     const auto v = value.get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(max)) return Fail(expected);
-    if (static_cast<std::int64_t>(v) < min) return Fail(expected);
+    if (v > static_cast<std::uint64_t>(max)) return expected();
+    if (static_cast<std::int64_t>(v) < min) return expected();
     return static_cast<int>(v);
   }
   const auto v = value.get<std::int64_t>();
-  if (v < min || v > max) return Fail(expected);
+  if (v < min || v > max) return expected();
   return static_cast<int>(v);
 }
 
 engine::Result<int> ReadOptionalInt(const json& object, const char* key, const std::string& where,
                                     int fallback, int min, int max) {
-  if (!object.contains(key)) return fallback;
-  return ReadInt(object[key], where + "." + key, min, max);
+  auto found = object.find(key);
+  if (found == object.end()) return fallback;
+  return ReadInt(*found, Named(where, key), min, max);
 }
 
-engine::Result<float> ReadNumber(const json& value, const std::string& where) {
-  if (!value.is_number()) return Fail(where + ": expected a number");
+template <typename Name>
+engine::Result<float> ReadNumber(const json& value, const Name& name) {
+  if (!value.is_number()) return Fail(name() + ": expected a number");
   const double v = value.get<double>();
-  if (!std::isfinite(v) || std::fabs(v) > 1e9) return Fail(where + ": the number is out of range");
+  if (!std::isfinite(v) || std::fabs(v) > 1e9) return Fail(name() + ": the number is out of range");
   return static_cast<float>(v);
 }
 
@@ -86,56 +95,50 @@ engine::Result<TouchPhase> ReadPhase(const json& value, const std::string& where
       {"Ended", TouchPhase::Ended},
       {"Canceled", TouchPhase::Canceled}};
   if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
     for (const auto& [name, phase] : kPhases) {
-      if (value.get<std::string>() == name) return phase;
+      if (text == name) return phase;
     }
   }
-  return Fail(where + ": expected one of \"Began\", \"Moved\", \"Stationary\", \"Ended\", " +
-              "\"Canceled\"");
+  return Fail(where + ".phase: expected one of \"Began\", \"Moved\", \"Stationary\", " +
+              "\"Ended\", \"Canceled\"");
 }
 
-engine::Result<ScriptPoint> ReadPoint(const json& value, const std::string& where) {
-  const engine::Error shape{where + ": expected {\"screen\":[x,y]} or {\"world\":[x,y,z]}"};
-  if (!value.is_object() || value.size() != 1) return shape;
-  const bool world = value.contains("world");
-  if (!world && !value.contains("screen")) return shape;
-  const json& numbers = world ? value["world"] : value["screen"];
+engine::Result<ScriptPoint> ReadPoint(const json& value, const std::string& where,
+                                      const char* key) {
+  auto shape = [&] {
+    return Fail(where + "." + key + ": expected {\"screen\":[x,y]} or {\"world\":[x,y,z]}");
+  };
+  if (!value.is_object() || value.size() != 1) return shape();
+  auto entry = value.begin();
+  const bool world = entry.key() == "world";
+  if (!world && entry.key() != "screen") return shape();
+  const json& numbers = entry.value();
   const size_t count = world ? 3 : 2;
-  if (!numbers.is_array() || numbers.size() != count) return shape;
+  if (!numbers.is_array() || numbers.size() != count) return shape();
   float v[3] = {0.0f, 0.0f, 0.0f};
   for (size_t i = 0; i < count; ++i) {
-    auto n =
-        ReadNumber(numbers[i], where + (world ? ".world[" : ".screen[") + std::to_string(i) + "]");
+    auto n = ReadNumber(numbers[i], [&] {
+      return where + "." + key + (world ? ".world[" : ".screen[") + std::to_string(i) + "]";
+    });
     if (!n) return Fail(n.ErrorMessage());
     v[i] = *n;
   }
   return ScriptPoint{world, {v[0], v[1], v[2]}};
 }
 
-// Which frames a finger is down for, by which entry: two entries may not share one.
-struct Span {
-  int finger = 0;
-  int first = 0;
-  int last = 0;
-  std::string name;
-};
-
 std::string FrameText(int first, int last) {
   return first == last ? "frame " + std::to_string(first)
                        : "frames " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-engine::Status Claim(std::vector<Span>& spans, Span span) {
-  for (const Span& other : spans) {
-    if (other.finger != span.finger || other.last < span.first || span.last < other.first) {
-      continue;
-    }
-    return Fail(span.name + " overlaps " + other.name + " on finger " +
-                std::to_string(span.finger) + " (" + FrameText(span.first, span.last) + " and " +
-                FrameText(other.first, other.last) + ")");
-  }
-  spans.push_back(std::move(span));
-  return engine::Done{};
+// Entries are read samples first, then gestures, each list in order.
+bool ReadBefore(const ScriptStroke& a, const ScriptStroke& b) {
+  const bool aSample = a.source == ScriptStroke::Source::Sample;
+  const bool bSample = b.source == ScriptStroke::Source::Sample;
+  if (aSample != bSample) return aSample;
+  if (a.entry != b.entry) return a.entry < b.entry;
+  return a.touch < b.touch;
 }
 
 engine::Status CheckWithinScript(const std::optional<int>& frames, int last,
@@ -147,16 +150,19 @@ engine::Status CheckWithinScript(const std::optional<int>& frames, int last,
   return engine::Done{};
 }
 
-engine::Result<engine::Vector3> Place(const ScriptPoint& point, const std::string& name, int frame,
+// One end of a stroke on the screen; messages name that end.
+engine::Result<engine::Vector3> Place(const ScriptStroke& stroke, bool from, int frame,
                                       const engine::Camera* camera) {
+  const ScriptPoint& point = from ? stroke.from : stroke.to;
   if (!point.world) return point.value;
+  auto name = [&] { return from ? stroke.FromName() : stroke.ToName(); };
   if (!camera) {
-    return Fail(name + ": a world point needs a main camera, and there is none at frame " +
+    return Fail(name() + ": a world point needs a main camera, and there is none at frame " +
                 std::to_string(frame));
   }
   const engine::Vector3 screen = camera->WorldToScreenPoint(point.value);
   if (!(screen.z > 0.0f)) {
-    return Fail(name + ": the world point (" + Number(point.value.x) + ", " +
+    return Fail(name() + ": the world point (" + Number(point.value.x) + ", " +
                 Number(point.value.y) + ", " + Number(point.value.z) +
                 ") is behind the main camera at frame " + std::to_string(frame));
   }
@@ -164,6 +170,44 @@ engine::Result<engine::Vector3> Place(const ScriptPoint& point, const std::strin
 }
 
 }  // namespace
+
+std::string ScriptStroke::Name() const {
+  if (source == Source::Sample) {
+    return "samples[" + std::to_string(entry) + "].touches[" + std::to_string(touch) + "]";
+  }
+  return "gestures[" + std::to_string(entry) + "]";
+}
+
+std::string ScriptStroke::FromName() const {
+  if (source == Source::Sample) return Name();
+  return Name() + (source == Source::Tap ? ".at" : ".from");
+}
+
+std::string ScriptStroke::ToName() const {
+  if (source == Source::Sample) return Name();
+  return Name() + (source == Source::Tap ? ".at" : ".to");
+}
+
+engine::Status TouchScript::Add(ScriptStroke stroke) {
+  std::map<int, ScriptStroke>& strokes = strokes_[stroke.finger];
+  const int last = stroke.Last();
+  // The others never overlap one another, so only the neighbours can overlap this one.
+  const ScriptStroke* clash = nullptr;
+  auto next = strokes.lower_bound(stroke.first);
+  if (next != strokes.end() && next->first <= last) clash = &next->second;
+  if (next != strokes.begin()) {
+    const ScriptStroke& before = std::prev(next)->second;
+    if (before.Last() >= stroke.first && (!clash || ReadBefore(before, *clash))) clash = &before;
+  }
+  if (clash) {
+    return Fail(stroke.Name() + " overlaps " + clash->Name() + " on finger " +
+                std::to_string(stroke.finger) + " (" + FrameText(stroke.first, last) + " and " +
+                FrameText(clash->first, clash->Last()) + ")");
+  }
+  lastFrame_ = std::max(lastFrame_, last);
+  strokes.emplace_hint(next, stroke.first, std::move(stroke));
+  return engine::Done{};
+}
 
 engine::Result<TouchScript> TouchScript::Parse(std::string_view text) {
   auto parsed = engine::SceneFile::ParseJson(text, "touch script");
@@ -178,15 +222,11 @@ engine::Result<TouchScript> TouchScript::Parse(std::string_view text) {
 
   TouchScript script;
   if (root.contains("frames")) {
-    auto frames = ReadInt(root["frames"], "frames", 0, kMaxFrame);
+    auto frames = ReadInt(
+        root["frames"], [] { return std::string("frames"); }, 0, kMaxFrame);
     if (!frames) return Fail(frames.ErrorMessage());
     script.frames_ = *frames;
   }
-  std::vector<Span> spans;
-  auto add = [&script](int frame, PlannedTouch touch) {
-    script.plan_[frame].push_back(std::move(touch));
-  };
-
   const json empty = json::array();
   const json& samples = root.contains("samples") ? root["samples"] : empty;
   if (!samples.is_array()) return Fail("samples: expected a list");
@@ -198,7 +238,7 @@ engine::Result<TouchScript> TouchScript::Parse(std::string_view text) {
       return Fail(keys.ErrorMessage());
     }
     if (!entry.contains("frame")) return Fail(where + ": needs a \"frame\"");
-    auto frame = ReadInt(entry["frame"], where + ".frame", 1, kMaxFrame);
+    auto frame = ReadInt(entry["frame"], Named(where, "frame"), 1, kMaxFrame);
     if (!frame) return Fail(frame.ErrorMessage());
     if (auto within = CheckWithinScript(script.frames_, *frame, where); !within)
       return Fail(within.ErrorMessage());
@@ -218,18 +258,23 @@ engine::Result<TouchScript> TouchScript::Parse(std::string_view text) {
       for (const char* key : {"finger", "phase", "x", "y"}) {
         if (!t.contains(key)) return Fail(at + ": needs " + Quoted(key));
       }
-      auto finger = ReadInt(t["finger"], at + ".finger", 0, kFingerCount - 1);
+      auto finger = ReadInt(t["finger"], Named(at, "finger"), 0, kFingerCount - 1);
       if (!finger) return Fail(finger.ErrorMessage());
-      auto phase = ReadPhase(t["phase"], at + ".phase");
+      auto phase = ReadPhase(t["phase"], at);
       if (!phase) return Fail(phase.ErrorMessage());
-      auto x = ReadNumber(t["x"], at + ".x");
+      auto x = ReadNumber(t["x"], Named(at, "x"));
       if (!x) return Fail(x.ErrorMessage());
-      auto y = ReadNumber(t["y"], at + ".y");
+      auto y = ReadNumber(t["y"], Named(at, "y"));
       if (!y) return Fail(y.ErrorMessage());
-      if (auto claimed = Claim(spans, {*finger, *frame, *frame, at}); !claimed)
-        return Fail(claimed.ErrorMessage());
-      const ScriptPoint point{false, {*x, *y, 0.0f}};
-      add(*frame, PlannedTouch{*finger, *phase, point, point, 0.0f, at, at});
+      ScriptStroke stroke;
+      stroke.source = ScriptStroke::Source::Sample;
+      stroke.entry = static_cast<int>(i);
+      stroke.touch = static_cast<int>(j);
+      stroke.finger = *finger;
+      stroke.first = *frame;
+      stroke.phase = *phase;
+      stroke.from = stroke.to = ScriptPoint{false, {*x, *y, 0.0f}};
+      if (auto added = script.Add(std::move(stroke)); !added) return Fail(added.ErrorMessage());
     }
   }
 
@@ -252,7 +297,7 @@ engine::Result<TouchScript> TouchScript::Parse(std::string_view text) {
             : CheckKeys(g, where, {"type", "frame", "finger", "from", "to", "frames", "hold"});
     if (!keys) return Fail(keys.ErrorMessage());
     if (!g.contains("frame")) return Fail(where + ": needs a \"frame\"");
-    auto frame = ReadInt(g["frame"], where + ".frame", 1, kMaxFrame);
+    auto frame = ReadInt(g["frame"], Named(where, "frame"), 1, kMaxFrame);
     if (!frame) return Fail(frame.ErrorMessage());
     auto finger = ReadOptionalInt(g, "finger", where, 0, 0, kFingerCount - 1);
     if (!finger) return Fail(finger.ErrorMessage());
@@ -264,11 +309,9 @@ engine::Result<TouchScript> TouchScript::Parse(std::string_view text) {
     for (const char* key : {fromKey, toKey}) {
       if (!g.contains(key)) return Fail(where + ": needs " + Quoted(key));
     }
-    const std::string fromName = where + "." + fromKey;
-    const std::string toName = where + "." + toKey;
-    auto from = ReadPoint(g[fromKey], fromName);
+    auto from = ReadPoint(g[fromKey], where, fromKey);
     if (!from) return Fail(from.ErrorMessage());
-    auto to = ReadPoint(g[toKey], toName);
+    auto to = ReadPoint(g[toKey], where, toKey);
     if (!to) return Fail(to.ErrorMessage());
     // A tap is a drag of one frame that goes nowhere.
     auto moveFrames =
@@ -286,26 +329,17 @@ engine::Result<TouchScript> TouchScript::Parse(std::string_view text) {
     const int end = static_cast<int>(last);
     if (auto within = CheckWithinScript(script.frames_, end, where); !within)
       return Fail(within.ErrorMessage());
-    if (auto claimed = Claim(spans, {*finger, *frame, end, where}); !claimed)
-      return Fail(claimed.ErrorMessage());
 
-    const int n = *moveFrames;
-    for (int k = 0; k < n; ++k) {
-      const float t = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 1.0f;
-      add(*frame + k, PlannedTouch{*finger, k == 0 ? TouchPhase::Began : TouchPhase::Moved, *from,
-                                   *to, t, fromName, toName});
-    }
-    for (int k = 0; k < *hold; ++k) {
-      add(*frame + n + k,
-          PlannedTouch{*finger, TouchPhase::Stationary, *from, *to, 1.0f, fromName, toName});
-    }
-    add(end, PlannedTouch{*finger, TouchPhase::Ended, *from, *to, 1.0f, fromName, toName});
-  }
-
-  for (auto& [frame, touches] : script.plan_) {
-    std::stable_sort(
-        touches.begin(), touches.end(),
-        [](const PlannedTouch& a, const PlannedTouch& b) { return a.finger < b.finger; });
+    ScriptStroke stroke;
+    stroke.source = tap ? ScriptStroke::Source::Tap : ScriptStroke::Source::Gesture;
+    stroke.entry = static_cast<int>(i);
+    stroke.finger = *finger;
+    stroke.first = *frame;
+    stroke.moveFrames = *moveFrames;
+    stroke.hold = *hold;
+    stroke.from = *from;
+    stroke.to = *to;
+    if (auto added = script.Add(std::move(stroke)); !added) return Fail(added.ErrorMessage());
   }
   return script;
 }
@@ -322,25 +356,41 @@ engine::Result<TouchScript> TouchScript::Load(const std::filesystem::path& file)
 engine::Result<std::vector<engine::Touch>> TouchScript::TouchesAt(
     int frame, const engine::Camera* camera) const {
   std::vector<engine::Touch> out;
-  auto found = plan_.find(frame);
-  if (found == plan_.end()) return out;
-  for (const PlannedTouch& p : found->second) {
-    auto from = Place(p.from, p.fromName, frame, camera);
+  for (const std::map<int, ScriptStroke>& strokes : strokes_) {
+    auto after = strokes.upper_bound(frame);
+    if (after == strokes.begin()) continue;
+    const ScriptStroke& p = std::prev(after)->second;
+    if (p.Last() < frame) continue;
+
+    const int k = frame - p.first;
+    TouchPhase phase = TouchPhase::Ended;
+    float t = 1.0f;
+    if (p.source == ScriptStroke::Source::Sample) {
+      phase = p.phase;
+      t = 0.0f;
+    } else if (k < p.moveFrames) {
+      phase = k == 0 ? TouchPhase::Began : TouchPhase::Moved;
+      if (p.moveFrames > 1) t = static_cast<float>(k) / static_cast<float>(p.moveFrames - 1);
+    } else if (k < p.moveFrames + p.hold) {
+      phase = TouchPhase::Stationary;
+    }
+
+    auto from = Place(p, true, frame, camera);
     if (!from) return Fail(from.ErrorMessage());
-    auto to = Place(p.to, p.toName, frame, camera);
+    auto to = Place(p, false, frame, camera);
     if (!to) return Fail(to.ErrorMessage());
     engine::Vector3 screen;
-    if (p.t <= 0.0f) {
+    if (t <= 0.0f) {
       screen = *from;
-    } else if (p.t >= 1.0f) {
+    } else if (t >= 1.0f) {
       screen = *to;
     } else if (p.from.world && p.to.world) {
       // Along the ground line, as a finger following a car would go.
-      screen = camera->WorldToScreenPoint(p.from.value + (p.to.value - p.from.value) * p.t);
+      screen = camera->WorldToScreenPoint(p.from.value + (p.to.value - p.from.value) * t);
     } else {
-      screen = *from + (*to - *from) * p.t;
+      screen = *from + (*to - *from) * t;
     }
-    out.push_back(engine::Touch{p.finger, p.phase, {screen.x, screen.y}});
+    out.push_back(engine::Touch{p.finger, phase, {screen.x, screen.y}});
   }
   return out;
 }

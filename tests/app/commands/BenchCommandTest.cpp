@@ -75,7 +75,7 @@ TEST(BenchCommandTest, BadArgumentsAreRefusedWithTheirName) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunBenchCommand(bad), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "railbook bench: --frames '0': expected a whole number from 1 to 100000\n");
+            "railbook bench: --frames '0': expected a whole number from 1 to 10000000\n");
 }
 
 TEST(BenchCommandTest, AnUnknownSceneStopsTheBenchWithTheLoadersMessage) {

@@ -86,6 +86,24 @@ TEST_F(SimulationGameEventsTest,
   EXPECT_LT(effect["x"].get<double>(), headX + 1.0);
 }
 
+TEST_F(SimulationGameEventsTest, AFlickOfTheDefaultLengthSetsTheHeadCoastingIntoTheCar) {
+  // The finger lifts a unit and a half along the rail, well short of the car at 6.5.
+  SimulationOptions options = Options(40);
+  options.script = simulate_test::WriteText(temp_ / "flick.json", R"({"gestures": [
+      {"type": "flick", "frame": 5, "from": {"world": [2.5, 0.5, 0.4]},
+       "to": {"world": [4.0, 0.5, 0.4]}}]})");
+  const LoggedRun run = RunLogged(options);
+  ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+  const int coasting =
+      run.Find("car_state", {{"car", "TrainRed_Head"}, {"from", "Advance"}, {"to", "Coasting"}});
+  const int couple = run.Find("couple", {{"car", "TrainRed_Head"}, {"with", "TrainRed_Car"}});
+  ASSERT_GE(coasting, 0);
+  // Rolling on by itself after the lift, it reaches the car.
+  ASSERT_GE(couple, 0);
+  EXPECT_LT(coasting, couple);
+  EXPECT_EQ(run.Find("car_state", {{"car", "TrainRed_Head"}, {"to", "Neutral"}}), -1);
+}
+
 TEST_F(SimulationGameEventsTest, TheGameStopsReportingWhenTheRunEnds) {
   ASSERT_FALSE(game::SimulationEvents::Active());
   const LoggedRun run = RunLogged(Options(8));

@@ -90,17 +90,13 @@ TEST_F(SimulationTapTest, SoundsAreLoggedAndTheSoundPlayersVoiceChannelIsAVoice)
   EXPECT_NE(lines_[3].find(R"("type":"voice","event":"stop")"), std::string::npos) << lines_[3];
 }
 
-TEST_F(SimulationTapTest, GameEventsAndLogErrorsBecomeRecords) {
+TEST_F(SimulationTapTest, GameEventsBecomeRecords) {
   SimulationTap tap(world_, log_);
   world_.Step();
   world_.Step();
   game::SimulationEvents::Emit("couple", {{"car", "Red_1"}, {"with", "Blue_2"}, {"cell", 4}});
-  engine::Log::Info("not logged");
-  engine::Log::Error("the stage has no rail");
-  ASSERT_EQ(lines_.size(), 2u);
+  ASSERT_EQ(lines_.size(), 1u);
   EXPECT_EQ(lines_[0], R"({"frame":2,"type":"couple","car":"Red_1","with":"Blue_2","cell":4})");
-  EXPECT_EQ(lines_[1],
-            R"({"frame":2,"type":"log","level":"error","message":"the stage has no rail"})");
 }
 
 TEST_F(SimulationTapTest, NothingIsLoggedOnceTheTapIsGone) {

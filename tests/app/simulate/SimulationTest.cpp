@@ -45,6 +45,30 @@ class WriteOnStart : public engine::Component {
   std::string TypeName() const override { return "WriteOnStart"; }
 };
 
+// Writes the stage's recording so far on frame 10, as leaving the stage does.
+class KeepRecordingOnFrameTen : public engine::Component {
+ public:
+  void Update() override {
+    if (GetWorld().GetTime().frameCount != 10) return;
+    if (game::InputUtility* input = game::InputUtility::Get()) input->EndRecord(101);
+  }
+  std::string TypeName() const override { return "KeepRecordingOnFrameTen"; }
+};
+
+// A recording file of these frame messages.
+void WriteRecording(const fs::path& file,
+                    const std::vector<std::vector<game::ReplayData>>& frames) {
+  auto gz = engine::GzipCompress(game::EncodeRecordingRaw(false, frames));
+  ASSERT_TRUE(gz.Ok());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(gz->data()), static_cast<std::streamsize>(gz->size()));
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 constexpr const char* kCamera = R"(
   {"name": "Main Camera", "tag": "MainCamera",
    "transform": {"position": [0, 10, 0], "rotation": [90, 0, 0]},
@@ -64,6 +88,10 @@ class SimulationTest : public testing::Test {
     Write("content/Stage/000101_Sim.scene.json", std::string(R"({"objects": [)") + kCamera + R"(,
             {"name": "GameMode", "components": [{"type": "RecordOnAwake"},
                                                 {"type": "WriteOnStart"}]}]})");
+    Write("content/Stage/000101_Keeps.scene.json", std::string(R"({"objects": [)") + kCamera +
+                                                       R"(,
+            {"name": "GameMode", "components": [{"type": "RecordOnAwake"},
+                                                {"type": "KeepRecordingOnFrameTen"}]}]})");
     Write("content/Broken.scene.json",
           R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
   }
@@ -80,7 +108,19 @@ class SimulationTest : public testing::Test {
       auto& registry = world.Service<engine::ComponentRegistry>();
       registry.Register<RecordOnAwake>("RecordOnAwake");
       registry.Register<WriteOnStart>("WriteOnStart");
+      registry.Register<KeepRecordingOnFrameTen>("KeepRecordingOnFrameTen");
     };
+    return options;
+  }
+
+  // A run of the stage for `frames` frames in a data directory that holds these
+  // preferences.
+  SimulationOptions WithStoredPreferences(const std::string& text, int frames) {
+    fs::create_directories(dir_ / "data");
+    Write("data/preferences.json", text);
+    SimulationOptions options = StageOptions();
+    options.frames = frames;
+    options.dataDir = dir_ / "data";
     return options;
   }
 
@@ -94,11 +134,36 @@ class SimulationTest : public testing::Test {
   engine::Result<SimulationSummary> Run(SimulationOptions options) {
     lines_.clear();
     touches_.clear();
-    options.afterFrame = [this](engine::World& world, int frame) {
+    options.afterFrame = [this, also = options.afterFrame](engine::World& world, int frame) {
       touches_[frame] = world.Service<engine::TouchDevice>().Touches();
+      if (also) also(world, frame);
     };
     EventLog log([this](std::string_view line) { lines_.push_back(nlohmann::json::parse(line)); });
     return RunSimulation(options, log);
+  }
+
+  // The verb as the command line runs it, with what it printed.
+  struct VerbRun {
+    int code = 0;
+    std::string out;
+    std::string err;
+  };
+  // Three frames of the first scene from `script`, the log in log.jsonl.
+  SimulateArguments ScriptArguments(const fs::path& script) const {
+    SimulateArguments arguments;
+    arguments.script = script.string();
+    arguments.frames = "3";
+    arguments.log = (dir_ / "log.jsonl").string();
+    return arguments;
+  }
+  static VerbRun RunVerb(const SimulateArguments& arguments) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    VerbRun run;
+    run.code = RunSimulateCommand(arguments);
+    run.err = testing::internal::GetCapturedStderr();
+    run.out = testing::internal::GetCapturedStdout();
+    return run;
   }
 
   std::vector<nlohmann::json> OfType(const std::string& type) const {
@@ -158,7 +223,56 @@ TEST_F(SimulationTest, ARecordingMadeInSimulateReplaysTheSameTouchesFrameForFram
     }
     touched += static_cast<int>(a.size());
   }
-  EXPECT_EQ(touched, 11 + 2 + 4);  // the drag, the tap and the flick, every sample
+  EXPECT_EQ(touched, 11 + 2 + 6);  // the drag, the tap and the flick, every sample
+}
+
+TEST_F(SimulationTest, AReplayedStageThatKeepsItsRecordingNeverReplacesTheFilePlayed) {
+  // The stage writes its recording on frame 10 and the run keeps the whole of it at the end.
+  SimulationOptions record = StageOptions();
+  record.scene = "Stage/000101_Keeps.scene.json";
+  record.script = Write("taps.json", R"({"gestures": [
+      {"type": "tap", "frame": 3, "at": {"screen": [10, 20]}},
+      {"type": "tap", "frame": 15, "at": {"screen": [30, 40]}}]})");
+  record.frames = 20;
+  record.dataDir = dir_ / "data";
+  auto recorded = Run(record);
+  ASSERT_TRUE(recorded.Ok()) << recorded.ErrorMessage();
+  ASSERT_TRUE(recorded->savedRecording.has_value());
+  const fs::path played = *recorded->savedRecording;
+  const std::string before = ReadAll(played);
+
+  // Played back from the same data directory, the stage writes on frame 10 again.
+  SimulationOptions replay = StageOptions();
+  replay.scene = record.scene;
+  replay.recording = played;
+  replay.dataDir = record.dataDir;
+  auto replayed = Run(replay);
+  ASSERT_TRUE(replayed.Ok()) << replayed.ErrorMessage();
+  EXPECT_TRUE(ReadAll(played) == before) << "the recording played was replaced";
+  EXPECT_TRUE(OfType("recording").empty());
+}
+
+TEST_F(SimulationTest, ARecordingWhoseFramesDropIsCappedByFramesAndRefusedWithout) {
+  // A number that does not go forward reads as one more turn of the 16-bit counter: 401
+  // messages of frame 5 reach frame 400 * 65536 + 5.
+  const std::vector<std::vector<game::ReplayData>> frames(401, {{5, 0, 1, 1.0f, 1.0f}});
+  const fs::path file = dir_ / "drops.dat";
+  WriteRecording(file, frames);
+
+  SimulationOptions options = StageOptions();
+  options.recording = file;
+  auto refused = Run(options);
+  ASSERT_FALSE(refused.Ok());
+  EXPECT_NE(refused.ErrorMessage().find("drops.dat: its last touch is at recording frame 26214405, "
+                                        "past the 216000 frames a recording plays by itself; "
+                                        "give --frames"),
+            std::string::npos)
+      << refused.ErrorMessage();
+
+  options.frames = 12;
+  auto capped = Run(options);
+  ASSERT_TRUE(capped.Ok()) << capped.ErrorMessage();
+  EXPECT_EQ(capped->frames, 12);
 }
 
 TEST_F(SimulationTest, ARecordingCanBeLinedUpByHandWhenNothingRecords) {
@@ -232,20 +346,40 @@ TEST_F(SimulationTest, TheLogTellsTheSceneLoadThePreferenceWriteAndEndsWithTheFi
 }
 
 TEST_F(SimulationTest, StartingPreferencesReplaceThoseOfTheDataDirectoryWhichKeepsTheWrites) {
-  const fs::path data = dir_ / "data";
-  fs::create_directories(data);
-  Write("data/preferences.json", "{\n  \"Old\": 5\n}\n");
-  SimulationOptions options = StageOptions();
-  options.frames = 2;
-  options.dataDir = data;
+  SimulationOptions options = WithStoredPreferences("{\n  \"Old\": 5\n}\n", 2);
   options.prefs = Write("prefs.json", R"({"Agreement": 1})");
   ASSERT_TRUE(Run(options).Ok());
-  std::ifstream in(data / "preferences.json");
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto values = engine::Preferences::Parse(text);
+  auto values = engine::Preferences::Parse(ReadAll(options.dataDir / "preferences.json"));
   ASSERT_TRUE(values.Ok()) << values.ErrorMessage();
   EXPECT_EQ(*values,
             (std::map<std::string, int, std::less<>>{{"Agreement", 1}, {"LastStage", 101}}));
+}
+
+TEST_F(SimulationTest, PreferenceWarningsOfReadingAndOfSavingAreLogged) {
+  SimulationOptions options = WithStoredPreferences("{ not json", 3);
+  // The data directory becomes a file during the run, so the last save fails.
+  options.afterFrame = [data = options.dataDir](engine::World&, int frame) {
+    if (frame != 2) return;
+    fs::remove_all(data);
+    std::ofstream(data) << "in the way";
+  };
+  auto run = Run(options);
+  ASSERT_TRUE(run.Ok()) << run.ErrorMessage();
+  ASSERT_GE(lines_.size(), 3u);
+  EXPECT_EQ(lines_[0]["type"], "start");
+  // Read before the run begins: the first record after the start.
+  EXPECT_EQ(lines_[1]["type"], "log");
+  EXPECT_EQ(lines_[1]["frame"], 0);
+  EXPECT_EQ(lines_[1]["level"], "warning");
+  EXPECT_NE(lines_[1]["message"].get<std::string>().find("preferences.json"), std::string::npos)
+      << lines_[1];
+  // Saved after the last frame, before the last record.
+  const nlohmann::json& saved = lines_[lines_.size() - 2];
+  EXPECT_EQ(saved["type"], "log");
+  EXPECT_EQ(saved["frame"], 3);
+  EXPECT_NE(saved["message"].get<std::string>().find("preferences not saved"), std::string::npos)
+      << saved;
+  EXPECT_EQ(lines_.back()["type"], "final");
 }
 
 TEST_F(SimulationTest, WithoutADataDirectoryNothingOfTheRunIsKept) {
@@ -328,18 +462,59 @@ TEST_F(SimulationTest, TheVerbExitsWithOneAndAOneLineMessageOnABadScript) {
   const fs::path script = Write("bad.json", R"({"gestures": [{"type": "tap", "frame": 1,
       "at": {"screen": [1, 1]}}, {"type": "drag", "frame": 2, "from": {"screen": [1]},
       "to": {"screen": [2, 2]}}]})");
+  const VerbRun run = RunVerb(ScriptArguments(script));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(
+      run.err.find("railbook simulate: " + script.string() +
+                   ": gestures[1].from: expected {\"screen\":[x,y]} or {\"world\":[x,y,z]}\n"),
+      std::string::npos)
+      << run.err;
+}
+
+TEST_F(SimulationTest, TheVerbRefusesALogThatIsOneOfItsInputsAndLeavesTheInputAlone) {
+  const fs::path script = Write("taps.json", R"({"gestures": [
+      {"type": "tap", "frame": 3, "at": {"screen": [10, 20]}}]})");
+  fs::create_symlink(script, dir_ / "log.jsonl");
+  const SimulateArguments arguments = ScriptArguments(script);
+  const VerbRun run = RunVerb(arguments);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "railbook simulate: --log " + arguments.log + " is the file of --script (" +
+                         arguments.script + "): writing it would destroy the input\n");
+  EXPECT_NE(ReadAll(script).find("\"tap\""), std::string::npos);
+}
+
+TEST_F(SimulationTest, TheVerbFailsWhenItsLogCannotBeWritten) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   SimulateArguments arguments;
-  arguments.script = script.string();
-  arguments.frames = "3";
-  arguments.log = (dir_ / "log.jsonl").string();
-  testing::internal::CaptureStderr();
-  const int code = RunSimulateCommand(arguments);
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(code, 1);
-  EXPECT_NE(err.find("railbook simulate: " + script.string() +
-                     ": gestures[1].from: expected {\"screen\":[x,y]} or {\"world\":[x,y,z]}\n"),
-            std::string::npos)
-      << err;
+  arguments.frames = "2";
+  arguments.log = "/dev/full";
+  const VerbRun run = RunVerb(arguments);
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err,
+            "railbook simulate: cannot write the event log to /dev/full: No space left on "
+            "device\n");
+  EXPECT_EQ(run.out, "");  // no success summary
+}
+
+TEST_F(SimulationTest, ARunStopsAtTheFrameItsLogFails) {
+  int written = 0;
+  EventLog log(
+      [&written](std::string_view line) -> engine::Status {
+        if (line.find("\"frame\":2,") != std::string_view::npos) return engine::Fail("Broken pipe");
+        ++written;
+        return engine::Done{};
+      },
+      [] { return engine::Status(engine::Done{}); }, "stdout");
+  SimulationOptions options = StageOptions();
+  options.frames = 50;
+  options.traceCars = true;
+  int last = 0;
+  options.afterFrame = [&last](engine::World&, int frame) { last = frame; };
+  auto run = RunSimulation(options, log);
+  ASSERT_FALSE(run.Ok());
+  EXPECT_EQ(run.ErrorMessage(), "cannot write the event log to stdout: Broken pipe");
+  EXPECT_EQ(last, 2);
+  EXPECT_GT(written, 0);
 }
 
 TEST_F(SimulationTest, TheVerbRefusesBadArguments) {
@@ -368,11 +543,9 @@ TEST_F(SimulationTest, TheVerbRunsTheFirstSceneOfTheShippedBuildList) {
   SimulateArguments arguments;
   arguments.frames = "2";
   arguments.log = (dir_ / "log.jsonl").string();
-  testing::internal::CaptureStdout();
-  const int code = RunSimulateCommand(arguments);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(code, 0);
-  EXPECT_NE(out.find("simulated 2 frames"), std::string::npos) << out;
+  const VerbRun run = RunVerb(arguments);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_NE(run.out.find("simulated 2 frames"), std::string::npos) << run.out;
   std::ifstream in(dir_ / "log.jsonl");
   std::string line;
   std::string last;

@@ -81,12 +81,16 @@ TEST(TouchScriptTest, TapsAndFlicksAreShortGestures) {
   const auto second = At(script, 4);
   ASSERT_EQ(second.size(), 2u);
   EXPECT_EQ(second[0].phase, TouchPhase::Moved);
-  EXPECT_FLOAT_EQ(second[0].position.y, 30);
+  EXPECT_FLOAT_EQ(second[0].position.y, 15);
   EXPECT_EQ(second[1].phase, TouchPhase::Ended);
   EXPECT_EQ(second[1].position, (engine::Vector2{40, 50}));
-  // A flick moves over three frames unless told otherwise.
-  ExpectTouch(At(script, 5), 0, TouchPhase::Moved, 0, 60, 5);
-  ExpectTouch(At(script, 6), 0, TouchPhase::Ended, 0, 60, 6);
+  // A flick moves over five frames unless told otherwise: the shortest the game takes as
+  // one (three movements after the first Moved frame).
+  ExpectTouch(At(script, 5), 0, TouchPhase::Moved, 0, 30, 5);
+  ExpectTouch(At(script, 6), 0, TouchPhase::Moved, 0, 45, 6);
+  ExpectTouch(At(script, 7), 0, TouchPhase::Moved, 0, 60, 7);
+  ExpectTouch(At(script, 8), 0, TouchPhase::Ended, 0, 60, 8);
+  EXPECT_TRUE(At(script, 9).empty());
 }
 
 TEST(TouchScriptTest, RawSamplesPassAsWrittenNextToGestures) {
@@ -112,6 +116,19 @@ TEST(TouchScriptTest, AFingerMayLandAgainTheFrameAfterItLifted) {
       {"type": "tap", "frame": 3, "at": {"screen": [2, 2]}}]})");
   ExpectTouch(At(script, 2), 0, TouchPhase::Ended, 1, 1, 2);
   ExpectTouch(At(script, 3), 0, TouchPhase::Began, 2, 2, 3);
+}
+
+TEST(TouchScriptTest, AGestureHeldForMillionsOfFramesIsWorkedOutFrameByFrame) {
+  const TouchScript script = MustParse(R"({"gestures": [
+      {"type": "tap", "frame": 1, "finger": 4, "at": {"screen": [7, 8]}, "hold": 9999990},
+      {"type": "drag", "frame": 2, "from": {"screen": [0, 0]}, "to": {"screen": [300, 0]},
+       "frames": 3000001}]})");
+  EXPECT_EQ(script.LastFrame(), 9999992);
+  const auto middle = At(script, 1500002);
+  ASSERT_EQ(middle.size(), 2u);
+  ExpectTouch({middle[0]}, 0, TouchPhase::Moved, 150, 0, 1500002);
+  ExpectTouch({middle[1]}, 4, TouchPhase::Stationary, 7, 8, 1500002);
+  ExpectTouch(At(script, 9999992), 4, TouchPhase::Ended, 7, 8, 9999992);
 }
 
 // A camera 10 above the ground looking straight down, orthographic, on a 1000 x 500
@@ -202,13 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"UnknownTopLevelKey", R"({"frame": 3})",
                   "touch script: unknown key 'frame' (known: frames, samples, gestures)"},
         BadScript{"NegativeFrames", R"({"frames": -1})",
-                  "frames: expected a whole number from 0 to 100000000"},
+                  "frames: expected a whole number from 0 to 10000000"},
         BadScript{"SamplesNotAList", R"({"samples": {}})", "samples: expected a list"},
         BadScript{"SampleFrameZero",
                   R"({"samples": [{"frame": 1, "touches": []}, {"frame": 0, "touches": []}]})",
-                  "samples[1].frame: expected a whole number from 1 to 100000000"},
+                  "samples[1].frame: expected a whole number from 1 to 10000000"},
         BadScript{"SampleFrameFraction", R"({"samples": [{"frame": 2.5, "touches": []}]})",
-                  "samples[0].frame: expected a whole number from 1 to 100000000"},
+                  "samples[0].frame: expected a whole number from 1 to 10000000"},
         BadScript{"SampleWithoutTouches", R"({"samples": [{"frame": 1}]})",
                   "samples[0].touches: expected a list"},
         BadScript{"FingerOutOfRange",
@@ -263,22 +280,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"DragOfOneFrame",
                   R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, 0]},
                       "to": {"screen": [0, 0]}, "frames": 1}]})",
-                  "gestures[0].frames: expected a whole number from 2 to 100000000"},
+                  "gestures[0].frames: expected a whole number from 2 to 10000000"},
         BadScript{"NegativeHold",
                   R"({"gestures": [{"type": "tap", "frame": 1, "at": {"screen": [0, 0]},
                       "hold": -2}]})",
-                  "gestures[0].hold: expected a whole number from 0 to 100000000"},
+                  "gestures[0].hold: expected a whole number from 0 to 10000000"},
         BadScript{"GesturesOverlapOnAFinger",
                   R"({"gestures": [{"type": "drag", "frame": 1, "from": {"screen": [0, 0]},
                       "to": {"screen": [9, 9]}, "frames": 10},
                      {"type": "tap", "frame": 11, "at": {"screen": [0, 0]}}]})",
                   "gestures[1] overlaps gestures[0] on finger 0 (frames 11-12 and frames 1-11)"},
+        BadScript{"GestureOverlapsOneThatStartsLater",
+                  R"({"gestures": [{"type": "tap", "frame": 12, "at": {"screen": [0, 0]}},
+                     {"type": "drag", "frame": 5, "from": {"screen": [0, 0]},
+                      "to": {"screen": [9, 9]}}]})",
+                  "gestures[1] overlaps gestures[0] on finger 0 (frames 5-15 and frames 12-13)"},
+        BadScript{"GestureOverlapsTwoAndNamesTheFirstRead",
+                  R"({"gestures": [{"type": "tap", "frame": 12, "at": {"screen": [0, 0]}},
+                     {"type": "tap", "frame": 3, "at": {"screen": [0, 0]}},
+                     {"type": "drag", "frame": 4, "from": {"screen": [0, 0]},
+                      "to": {"screen": [9, 9]}}]})",
+                  "gestures[2] overlaps gestures[0] on finger 0 (frames 4-14 and frames 12-13)"},
         BadScript{"GestureOverlapsASample",
                   R"({"samples": [{"frame": 6, "touches": [{"finger": 0, "phase": "Moved",
                       "x": 0, "y": 0}]}],
                      "gestures": [{"type": "flick", "frame": 5, "from": {"screen": [0, 0]},
                       "to": {"screen": [9, 9]}}]})",
-                  "gestures[0] overlaps samples[0].touches[0] on finger 0 (frames 5-8 and "
+                  "gestures[0] overlaps samples[0].touches[0] on finger 0 (frames 5-10 and "
                   "frame 6)"},
         BadScript{"GestureAfterTheLastFrame",
                   R"({"frames": 10, "gestures": [{"type": "drag", "frame": 5,
