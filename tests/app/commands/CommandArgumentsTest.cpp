@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "support/TempDirectory.h"
@@ -20,6 +21,8 @@ struct OutputCase {
   std::function<fs::path(const fs::path& dir)> output;
   bool refused;
 };
+
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
 
 class OutputOverInputTest : public testing::TestWithParam<OutputCase> {
  protected:

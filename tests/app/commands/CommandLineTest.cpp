@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct BadCommandLine {
   std::vector<std::string> args;
   const char* line;  // the one line on stderr, without its line break
 };
+
+void PrintTo(const BadCommandLine& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineErrorTest : public testing::TestWithParam<BadCommandLine> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct FrameNumberCase {
   std::vector<std::vector<std::uint16_t>> stored;  // per message, the samples' frame numbers
   std::vector<std::int64_t> unwrapped;
 };
+
+void PrintTo(const FrameNumberCase& c, std::ostream* os) { *os << c.name; }
 
 class ReplayFrameNumbersTest : public testing::TestWithParam<FrameNumberCase> {};
 
