@@ -14,17 +14,13 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "game/GameComponents.h"
-#include "game/audio/EffectManager.h"
-#include "game/audio/ResourceLoader.h"
-#include "game/input/InputUtility.h"
-#include "game/ui/UISystem.h"
+#include "game/flow/Startup.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kBuildList = "scenes.json";
 constexpr const char* kAssetManifest = "assets.json";
-constexpr int kTargetFrameRate = 30;
 constexpr std::size_t kNamesShown = 12;
 
 // "Scenes/Stage/000101_Puzzle.scene.json" -> "000101_Puzzle", as the build list names them.
@@ -166,12 +162,7 @@ engine::Result<BootedGame> BootGame(engine::World& world, const BootOptions& opt
   }
 
   SweepDataDirectory();
-  world.SetTargetFrameRate(kTargetFrameRate);
-  // The process-wide services, in the order the game's start-up makes them.
-  game::ResourceLoader::Create();
-  game::InputUtility::Create();
-  game::EffectManager::Create();
-  game::UISystem::Create();
+  game::Startup::StartupFunction();
 
   if (demo) {
     BuildDemoScene(world);

@@ -39,11 +39,11 @@ std::filesystem::path DefaultContentDir();
 
 // Start-up shared by the window and the headless verbs: points the world at the content,
 // registers the game's components, reads the build list and the asset manifest, sets the
-// data directory and removes the temporary files ended runs left there, creates the process-wide
-// services (resource loader, touch service, effect manager) and asks for the scene. A scene from
-// the content is checked now and loads in the world's next frame, so set the screen size before
-// stepping: the rail grid reads it on the scene's first frame. Fails, creating no scene, when the
-// content cannot be read or the scene is unknown.
+// data directory and removes the temporary files ended runs left there, runs the game's
+// start-up (game::Startup: the frame rate and the process-wide services) and asks for the
+// scene. A scene from the content is checked now and loads in the world's next frame, so set
+// the screen size before stepping: the rail grid reads it on the scene's first frame. Fails,
+// creating no scene, when the content cannot be read or the scene is unknown.
 engine::Result<BootedGame> BootGame(engine::World& world, const BootOptions& options);
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "game/input/InputUtility.h"
 #include "game/interaction/PlayerController.h"
 #include "game/rail/RailTilemap.h"
+#include "game/story/TextData.h"
 #include "game/trains/Train.h"
 #include "game/ui/UISystem.h"
 
@@ -50,10 +51,11 @@ engine::Routine GameModePuzzle::StageRoutine() {
 
   world.SetTargetFrameRate(30);
   PlayStageBgm(0.25f);
-  // Without a UI layer at all (headless tools) there is nothing to wait for.
+  // Without a UI layer or a text table at all (headless tools) there is nothing to wait for.
   co_await engine::WaitUntil([] {
     const UISystem* ui = UISystem::Get();
-    return !ui || ui->IsSetuped();
+    const TextData* texts = TextData::Get();
+    return (!ui || ui->IsSetuped()) && (!texts || texts->IsSetuped());
   });
 
   WidenBackground();

@@ -20,6 +20,7 @@
 #include "game/audio/ResourceLoader.h"
 #include "game/input/InputUtility.h"
 #include "game/rail/RailTilemap.h"
+#include "game/story/TextData.h"
 #include "game/ui/UISystem.h"
 #include "support/TempDirectory.h"
 
@@ -80,13 +81,20 @@ TEST_F(GameBootTest, StartsOnTheFirstSceneOfTheBuildListWithTheServicesInOrder) 
   std::vector<std::string> persistent;
   for (engine::GameObject* go : world_.PersistentScene().RootObjects())
     persistent.push_back(go->Name());
-  EXPECT_EQ(persistent, (std::vector<std::string>{"ResourceLoader", "InputUtility", "EffectManager",
-                                                  "UISystem"}));
+  EXPECT_EQ(persistent, (std::vector<std::string>{"ResourceLoader", "TextData", "InputUtility",
+                                                  "EffectManager", "UISystem"}));
   EXPECT_NE(game::ResourceLoader::Get(), nullptr);
+  ASSERT_NE(game::TextData::Get(), nullptr);
   EXPECT_NE(game::InputUtility::Get(), nullptr);
   EXPECT_NE(game::EffectManager::Get(), nullptr);
   EXPECT_NE(game::UISystem::Get(), nullptr);
   EXPECT_EQ(world_.GetTime().targetFrameRate, 30);
+
+  // The shipped text table arrives through the start-up's loader.
+  for (int i = 0; i < 3; ++i) world_.Step();
+  EXPECT_TRUE(game::TextData::Get()->IsSetuped());
+  EXPECT_TRUE(game::TextData::Get()->LoadError().empty());
+  EXPECT_EQ(game::TextData::Get()->GetText("StageStartTitle"), "スタート！");
 }
 
 TEST_F(GameBootTest, TheRailTestStageLoadsByNameAndByContentPath) {
