@@ -12,6 +12,7 @@
 #include "game/rail/RailComponents.h"
 #include "game/scenery/SceneryComponents.h"
 #include "game/stage/StageComponents.h"
+#include "game/story/StoryComponents.h"
 #include "game/trains/TrainComponents.h"
 #include "game/ui/ButtonTextScaler.h"
 #include "game/ui/CanvasPrepare.h"
@@ -39,6 +40,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   RegisterStageComponents(registry);
   RegisterSceneryComponents(registry);
   RegisterTrainComponents(registry);
+  RegisterStoryComponents(registry);
 }
 
 }  // namespace game

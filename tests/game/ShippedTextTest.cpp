@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +25,11 @@
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/Utf8.h"
 #include "game/GameComponents.h"
+#include "game/audio/ResourceLoader.h"
+#include "game/story/RubyMarkup.h"
+#include "game/story/RubyTextData.h"
+#include "game/story/RubyTextProData.h"
+#include "game/story/TextData.h"
 
 namespace game {
 namespace {
@@ -67,7 +76,32 @@ void BuildShippedContent(engine::World& world) {
     ASSERT_TRUE(prefab) << prefab.ErrorMessage();
     assets.Instantiate(*prefab.Value());
   }
+  ResourceLoader::Create();
   world.Service<engine::EventSystem>().UpdateLayout();
+}
+
+// What the text-id ruby components show once the text table is ready: each shows its
+// table text. Gives, per text, the characters that stand under a ruby.
+std::map<const engine::TextGraphic*, std::set<int>> ShowTableTexts(engine::World& world) {
+  std::map<const engine::TextGraphic*, std::set<int>> underRuby;
+  std::ifstream in(RAILBOOK_SOURCE_DIR "/content/text/TextData.json", std::ios::binary);
+  std::stringstream file;
+  file << in.rdbuf();
+  auto table = TextData::BuildTable(file.str(), TextData::Language::Japanese);
+  EXPECT_TRUE(table) << table.ErrorMessage();
+  if (!table) return underRuby;
+  for (RubyTextBase* ruby : world.FindObjectsOfType<RubyTextBase>(true)) {
+    if (!dynamic_cast<RubyTextData*>(ruby) && !dynamic_cast<RubyTextProData*>(ruby)) continue;
+    const auto* text = ruby->GetGameObject().GetComponent<engine::TextGraphic>();
+    const auto found = table.Value().find(text->GetText());
+    EXPECT_NE(found, table.Value().end()) << PathOf(ruby->GetGameObject()) << " names no text";
+    if (found == table.Value().end()) continue;
+    ruby->Restructur(found->second);
+    for (const RubyGroup& group : ParseRubyMarkup(WithoutTags(found->second)).groups) {
+      for (int i = group.first; i <= group.last; ++i) underRuby[text].insert(i);
+    }
+  }
+  return underRuby;
 }
 
 struct ScreenCase {
@@ -80,13 +114,14 @@ void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
 
 class ShippedTextTest : public testing::TestWithParam<ScreenCase> {};
 
-// A pre-reader's texts: kana only (the game has no ruby for kanji), and a line never
-// ends inside a word, at every screen shape the game runs on.
+// A pre-reader's texts: kana, and kanji only under ruby; a line never ends inside a
+// word, at every screen shape the game runs on.
 TEST_P(ShippedTextTest, EveryJapaneseTextIsKanaAndWrapsOnlyBetweenWords) {
   engine::World world;
   world.Service<engine::Screen>().SetSize(GetParam().width, GetParam().height);
   BuildShippedContent(world);
   ASSERT_FALSE(testing::Test::HasFatalFailure());
+  const auto underRuby = ShowTableTexts(world);
 
   std::vector<std::string> checked;
   for (const engine::TextGraphic* text : world.FindObjectsOfType<engine::TextGraphic>(true)) {
@@ -96,9 +131,11 @@ TEST_P(ShippedTextTest, EveryJapaneseTextIsKanaAndWrapsOnlyBetweenWords) {
     if (!japanese) continue;
     const std::string where = PathOf(text->GetGameObject()) + " \"" + text->PlainText() + "\"";
     checked.push_back(where);
-    for (char32_t c : plain) {
-      EXPECT_FALSE(IsKanji(c)) << where << " has a kanji without ruby: "
-                               << engine::EncodeUtf8(std::u32string(1, c));
+    const auto ruby = underRuby.find(text);
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+      const bool covered = ruby != underRuby.end() && ruby->second.count(static_cast<int>(i));
+      EXPECT_FALSE(IsKanji(plain[i]) && !covered)
+          << where << " has a kanji without ruby: " << engine::EncodeUtf8(plain.substr(i, 1));
     }
     const auto& lines = text->Lines();
     const auto& characters = text->Characters();
