@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -43,11 +44,28 @@ struct DrawVertex {
 
 // A glyph from a font atlas: the screen rectangle (output pixels, y up) and the atlas
 // rectangle in texels (y down, as the bitmap is stored), so a growing atlas does not
-// invalidate quads made earlier in the frame.
+// invalidate quads made earlier in the frame. A glyph of a turned or sheared element
+// runs along `right` and `up` (unit directions in output pixels) from the rectangle's
+// bottom-left corner, by its width and height; an upright one along the axes.
 struct GlyphQuad {
   engine::Rect screen;
   engine::Rect texels;
   engine::Color32 color;
+  engine::Vector2 right{1.0f, 0.0f};
+  engine::Vector2 up{0.0f, 1.0f};
+
+  // Bottom left, bottom right, top right, top left, in output pixels.
+  std::array<engine::Vector2, 4> Corners() const {
+    const engine::Vector2 bottomLeft{screen.x, screen.y};
+    const engine::Vector2 across = right * screen.width;
+    const engine::Vector2 rise = up * screen.height;
+    return {bottomLeft, bottomLeft + across, bottomLeft + across + rise, bottomLeft + rise};
+  }
+  // The middle of the drawn quad.
+  engine::Vector2 Centre() const {
+    return engine::Vector2{screen.x, screen.y} + right * (screen.width * 0.5f) +
+           up * (screen.height * 0.5f);
+  }
 };
 
 enum class DrawItemKind { Triangles, Glyphs };

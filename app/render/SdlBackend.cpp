@@ -107,19 +107,14 @@ engine::Status SdlBackend::Draw(const DrawList& list) {
     const float th = static_cast<float>(atlas.height);
     for (const GlyphQuad& g : list.Glyphs(item)) {
       const SDL_Color c = ToSdl(g.color);
+      const auto corners = g.Corners();
       // Screen y is up and texel y is down: the quad's top edge takes the bitmap's top row.
-      const SDL_Vertex topLeft{flip({g.screen.xMin(), g.screen.yMax()}),
-                               c,
-                               {g.texels.xMin() / tw, g.texels.yMin() / th}};
-      const SDL_Vertex topRight{flip({g.screen.xMax(), g.screen.yMax()}),
-                                c,
-                                {g.texels.xMax() / tw, g.texels.yMin() / th}};
-      const SDL_Vertex bottomRight{flip({g.screen.xMax(), g.screen.yMin()}),
-                                   c,
-                                   {g.texels.xMax() / tw, g.texels.yMax() / th}};
-      const SDL_Vertex bottomLeft{flip({g.screen.xMin(), g.screen.yMin()}),
-                                  c,
-                                  {g.texels.xMin() / tw, g.texels.yMax() / th}};
+      const SDL_Vertex topLeft{flip(corners[3]), c, {g.texels.xMin() / tw, g.texels.yMin() / th}};
+      const SDL_Vertex topRight{flip(corners[2]), c, {g.texels.xMax() / tw, g.texels.yMin() / th}};
+      const SDL_Vertex bottomRight{
+          flip(corners[1]), c, {g.texels.xMax() / tw, g.texels.yMax() / th}};
+      const SDL_Vertex bottomLeft{
+          flip(corners[0]), c, {g.texels.xMin() / tw, g.texels.yMax() / th}};
       batch_.insert(batch_.end(),
                     {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
     }

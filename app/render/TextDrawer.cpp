@@ -25,6 +25,9 @@ engine::TextAnchor AnchorFor(TextAlign align) {
 
 // Big text is baked in steps of 4 pixels: a text that grows or shrinks in a tween would
 // otherwise bake every size it passes through and fill the atlas.
+// Directions closer to the axes than this draw as upright.
+constexpr float kUprightTolerance = 1e-4f;
+
 float BakeRequest(float pixelSize) {
   return pixelSize <= 40.0f ? pixelSize : std::round(pixelSize / 4.0f) * 4.0f;
 }
@@ -70,6 +73,11 @@ void TextDrawer::DrawCharacters(DrawList& list,
   const float sx = projection.ScaleX();
   const float sy = projection.ScaleY();
   if (sx <= 0.0f || sy <= 0.0f) return;
+  // The element's own directions on the screen; upright ones keep whole-pixel pens.
+  const engine::Vector2 right = projection.axisX / sx;
+  const engine::Vector2 up = projection.axisY / sy;
+  const bool upright = std::fabs(right.y) < kUprightTolerance &&
+                       std::fabs(up.x) < kUprightTolerance && right.x > 0.0f && up.y > 0.0f;
   std::vector<GlyphQuad> quads;
   quads.reserve(characters.size());
   for (const engine::TextCharacterInfo& c : characters) {
@@ -82,20 +90,32 @@ void TextDrawer::DrawCharacters(DrawList& list,
     if (!baked || baked->texels.width <= 0.0f) continue;
     const float k = pixelSize / baked->bakedSize;
     const float kx = k * sx / sy;
-    // Whole-pixel pens keep glyphs baked at the drawn size crisp.
-    const engine::Vector2 pen = projection.Map(c.origin);
-    const float penX = std::round(pen.x);
-    const float baseline = std::round(pen.y);
-    const float left = penX + baked->offset.x * kx;
-    const float top = baseline + baked->offset.y * k;
     const float width = baked->texels.width * kx;
     const float height = baked->texels.height * k;
-    const GlyphQuad quad{{left, top - height, width, height}, baked->texels, color.ToRgba8()};
+    const engine::Vector2 pen = projection.Map(c.origin);
+    GlyphQuad quad{{0.0f, 0.0f, width, height}, baked->texels, color.ToRgba8()};
+    if (upright) {
+      // Whole-pixel pens keep glyphs baked at the drawn size crisp.
+      const float left = std::round(pen.x) + baked->offset.x * kx;
+      const float top = std::round(pen.y) + baked->offset.y * k;
+      quad.screen.x = left;
+      quad.screen.y = top - height;
+    } else {
+      const engine::Vector2 corner =
+          pen + right * (baked->offset.x * kx) + up * (baked->offset.y * k - height);
+      quad.screen.x = corner.x;
+      quad.screen.y = corner.y;
+      quad.right = right;
+      quad.up = up;
+    }
     quads.push_back(quad);
     if (c.bold) {
-      // Bold is the same glyph again, a little to the right.
+      // Bold is the same glyph again, a little further along the line.
       GlyphQuad thick = quad;
-      thick.screen.x += std::max(1.0f, pixelSize / 28.0f);
+      const engine::Vector2 shifted = engine::Vector2{thick.screen.x, thick.screen.y} +
+                                      right * std::max(1.0f, pixelSize / 28.0f);
+      thick.screen.x = shifted.x;
+      thick.screen.y = shifted.y;
       quads.push_back(thick);
     }
   }

@@ -102,5 +102,27 @@ TEST(DrawListTest, ResetEmptiesTheListAndSetsTheSize) {
   EXPECT_EQ(list.Height(), 360);
 }
 
+TEST(GlyphQuadTest, AnUprightQuadHasTheCornersOfItsRectangle) {
+  const GlyphQuad quad{{10.0f, 20.0f, 8.0f, 12.0f}, {}, {}};
+  const auto corners = quad.Corners();
+  EXPECT_EQ(corners[0], (engine::Vector2{10.0f, 20.0f}));
+  EXPECT_EQ(corners[1], (engine::Vector2{18.0f, 20.0f}));
+  EXPECT_EQ(corners[2], (engine::Vector2{18.0f, 32.0f}));
+  EXPECT_EQ(corners[3], (engine::Vector2{10.0f, 32.0f}));
+  EXPECT_EQ(quad.Centre(), (engine::Vector2{14.0f, 26.0f}));
+}
+
+TEST(GlyphQuadTest, ATurnedQuadRunsAlongItsDirectionsFromItsFirstCorner) {
+  GlyphQuad quad{{10.0f, 20.0f, 8.0f, 12.0f}, {}, {}};
+  quad.right = {0.0f, 1.0f};  // a quarter turn to the left
+  quad.up = {-1.0f, 0.0f};
+  const auto corners = quad.Corners();
+  EXPECT_EQ(corners[0], (engine::Vector2{10.0f, 20.0f}));
+  EXPECT_EQ(corners[1], (engine::Vector2{10.0f, 28.0f}));
+  EXPECT_EQ(corners[2], (engine::Vector2{-2.0f, 28.0f}));
+  EXPECT_EQ(corners[3], (engine::Vector2{-2.0f, 20.0f}));
+  EXPECT_EQ(quad.Centre(), (engine::Vector2{4.0f, 24.0f}));
+}
+
 }  // namespace
 }  // namespace app

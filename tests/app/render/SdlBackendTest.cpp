@@ -112,6 +112,30 @@ TEST_F(SdlBackendTest, GlyphQuadsSampleTheAtlasWithTheTopRowAtTheTop) {
   EXPECT_EQ(Pixel(32, kHeight - 2), (engine::Color32{255, 255, 255, 255}));  // bottom
 }
 
+TEST_F(SdlBackendTest, ATurnedGlyphQuadTurnsItsBitmapWithIt) {
+  // An 8 x 8 atlas, opaque in its top half; the quad is turned a quarter to the left, so
+  // its top faces left.
+  TextureImage atlas;
+  atlas.width = 8;
+  atlas.height = 8;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      atlas.rgba.insert(atlas.rgba.end(),
+                        {255, 255, 255, static_cast<std::uint8_t>(y < 4 ? 255 : 0)});
+    }
+  }
+  atlas.version = 1;
+  ASSERT_TRUE(backend_->SetTexture(4, atlas).Ok());
+  const std::array<GlyphQuad, 1> glyph{
+      GlyphQuad{{48, 0, 48, 48}, {0, 0, 8, 8}, kBlue, {0.0f, 1.0f}, {-1.0f, 0.0f}}};
+  list_.AddGlyphs(glyph, 4, DrawLayer::Ui, 0.0f);
+  backend_->Clear(engine::Color::White());
+  ASSERT_TRUE(backend_->Draw(list_).Ok());
+  EXPECT_EQ(Pixel(8, 24), kBlue);                                   // its top, on the left
+  EXPECT_EQ(Pixel(40, 24), (engine::Color32{255, 255, 255, 255}));  // its bottom
+  EXPECT_EQ(Pixel(56, 24), (engine::Color32{255, 255, 255, 255}));  // beyond it
+}
+
 TEST_F(SdlBackendTest, ItemsWithAnUnknownTextureAreSkippedAndReported) {
   const std::array<GlyphQuad, 1> glyph{GlyphQuad{{0, 0, 64, 48}, {0, 0, 2, 2}, kBlue}};
   list_.AddGlyphs(glyph, 9, DrawLayer::Ui, 0.0f);

@@ -76,10 +76,12 @@ class UiTestScene : public ::testing::Test {
         y1 = std::max(y1, v.position.y);
       }
       for (const GlyphQuad& g : list.Glyphs(*item)) {
-        x0 = std::min(x0, g.screen.xMin());
-        y0 = std::min(y0, g.screen.yMin());
-        x1 = std::max(x1, g.screen.xMax());
-        y1 = std::max(y1, g.screen.yMax());
+        for (const engine::Vector2 corner : g.Corners()) {
+          x0 = std::min(x0, corner.x);
+          y0 = std::min(y0, corner.y);
+          x1 = std::max(x1, corner.x);
+          y1 = std::max(y1, corner.y);
+        }
       }
     }
     return engine::Rect::MinMaxRect(x0, y0, x1, y1);
