@@ -22,6 +22,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchDevice.h"
 #include "engine/platform/Screen.h"
+#include "engine/routine/BackgroundWork.h"
 
 namespace app {
 namespace {
@@ -281,6 +282,8 @@ std::optional<std::string> MissingDisplayReason() {
 
 int RunWindow(const WindowOptions& options) {
   engine::World world;
+  // The window never stalls a frame for background work; results arrive when ready.
+  world.Service<engine::BackgroundWork>().SetWaitsForWork(false);
   auto booted = BootGame(world, options.boot);
   if (!booted) {
     std::cerr << "railbook: " << booted.ErrorMessage() << "\n";

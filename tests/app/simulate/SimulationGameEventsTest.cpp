@@ -127,5 +127,34 @@ TEST_F(SimulationGameEventsTest, ARunThatDoesNotListenLogsOnlyItsOwnRecords) {
   EXPECT_EQ(run.lines.back()["cars"][0]["chain"], json::array({"TrainRed_Car", "TrainRed_Head"}));
 }
 
+// A run of a scene without touches.
+LoggedRun RunScene(const std::string& scene, int frames) {
+  SimulationOptions options;
+  options.scene = scene;
+  options.frames = frames;
+  return RunLogged(options);
+}
+
+TEST_F(SimulationGameEventsTest, TextsFromTheTableAreLoggedAsTheyShowWithoutTheirMarkup) {
+  const LoggedRun run = RunScene("Tests/Scenes/Story/RubyShowcase.scene.json", 10);
+  ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+  const auto texts = run.OfType("text");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]["id"], "MenuHeartPraise03");
+  EXPECT_EQ(texts[0]["text"], "ハートが いっぱい！ 森の みんなが 大喜び");
+  EXPECT_EQ(texts[1]["id"], "MenuHeartPraise02");
+  EXPECT_EQ(texts[1]["text"], "優しいね！ みんな にこにこ");
+}
+
+TEST_F(SimulationGameEventsTest, AStageLogsTheTextsOfItsWindows) {
+  const LoggedRun run = RunScene("000001_Puzzle", 20);
+  ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+  const int back = run.Find("text", {{"id", "StageMenuBack"}, {"text", "もどる"}});
+  const int start = run.Find("text", {{"id", "StageStartTitle"}, {"text", "スタート！"}});
+  ASSERT_GE(back, 0);
+  ASSERT_GE(start, 0);
+  EXPECT_LT(back, start);  // the stage's own window opens first
+}
+
 }  // namespace
 }  // namespace app
