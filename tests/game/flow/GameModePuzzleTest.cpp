@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/AssetRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/io/AtomicFile.h"
 #include "engine/prefs/Preferences.h"
@@ -20,6 +21,7 @@
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/Analytics.h"
 #include "game/interaction/PlayerController.h"
+#include "game/story/TextData.h"
 #include "game/trains/TrainClearState.h"
 #include "support/CaseName.h"
 #include "support/TempDirectory.h"
@@ -268,6 +270,23 @@ TEST_F(GameModePuzzleTest, SingleCarsAreClearOnTheFirstFrameTheCheckRuns) {
   EXPECT_TRUE(Emitted("clear"));
   EXPECT_EQ(Played("SoundBgmForest01"), std::vector<float>{0.25f});
   EXPECT_EQ(stage.world.GetTime().targetFrameRate, 30);
+}
+
+TEST_F(GameModePuzzleTest, TheWindowsOpenOnlyOnceTheTextTableIsReady) {
+  Open({.rows = {"R..B"}});
+  ASSERT_TRUE(stage.world.Service<engine::AssetRegistry>()
+                  .AddEntry({"TextData", "text", "text/TextData.json", {}, {}})
+                  .Ok());
+  TextData::Create();
+  const TextData* table = TextData::Get();
+  ASSERT_NE(table, nullptr);
+  bool readyFirst = true;
+  ASSERT_TRUE(StepUntil([&] {
+    if (Loaded("StageUI") && !table->IsSetuped()) readyFirst = false;
+    return Loaded("StageUI");
+  }));
+  EXPECT_TRUE(readyFirst);
+  EXPECT_TRUE(table->IsSetuped());
 }
 
 TEST_F(GameModePuzzleTest, TheLastCouplingClearsTheStageAndEachCouplingCountsTwice) {

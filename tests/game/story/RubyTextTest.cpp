@@ -53,6 +53,16 @@ TEST_F(RubyTextTest, RubiesFollowTheTextWhenItIsLaidOutAgain) {
   EXPECT_NEAR(after, CentreOf(0).x, 1e-3f);
 }
 
+TEST_F(RubyTextTest, ARubyWhoseBaseIsNoLongerLaidOutStaysWhereItWas) {
+  ruby->Restructur("あいう[駅:えき]");
+  scene.Steps(1);
+  ASSERT_EQ(ruby->Rubies().size(), 1u);
+  const engine::Vector3 before = ruby->Rubies()[0].ruby->GetTransform().LocalPosition();
+  text->SetText("あ");  // shorter than the ruby's base index
+  scene.Steps(1);
+  engine::test::ExpectNear(ruby->Rubies()[0].ruby->GetTransform().LocalPosition(), before);
+}
+
 TEST_F(RubyTextTest, TheReadingTakesTheColourOfItsBase) {
   text->SetColor(engine::Color{0.9f, 0.2f, 0.2f, 1.0f});
   ruby->Restructur("[駅:えき]");
