@@ -4,6 +4,7 @@
 
 #include <future>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -25,6 +26,8 @@ struct RequestCase {
   Runner runner;
   bool fromUpdate;  // else between frames, after the first one
 };
+
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class BackgroundWorkRequestTest : public ::testing::TestWithParam<RequestCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct MarkupCase {
   std::string shown;
   std::vector<Group> groups;
 };
+
+void PrintTo(const MarkupCase& c, std::ostream* os) { *os << c.name; }
 
 void PrintTo(const Group& g, std::ostream* os) {
   *os << "{" << g.first << ", " << g.last << ", \"" << g.reading << "\"}";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/assets/AssetRegistry.h"
@@ -95,6 +96,8 @@ struct BadTableCase {
   std::string file;
   std::string reason;  // a fragment of the message
 };
+
+void PrintTo(const BadTableCase& c, std::ostream* os) { *os << c.name; }
 
 class TextDataBadTableTest : public ::testing::TestWithParam<BadTableCase> {};
 
