@@ -20,7 +20,10 @@ void RubyText::Restructur(const std::string& text) {
 }
 
 std::string RubyText::CreateRubyData(const std::string& txt1) {
-  return RequestRubies(txt1, kRubyAsset);
+  if (!textUI || !textUI->IsRichText()) return RequestRubies(txt1, kRubyAsset);
+  // The text keeps its tags; the indices count characters as the text does, without them.
+  RequestRubies(WithoutTags(txt1), kRubyAsset);
+  return ParseRubyMarkup(txt1).text;
 }
 
 void RubyText::LayOutRuby(const RubyGroup& group, engine::GameObject& ruby) {

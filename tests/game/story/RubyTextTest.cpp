@@ -41,6 +41,15 @@ TEST_F(RubyTextTest, AReadingIsTwoThirdsTheSizeAndNineTenthsOfASizeAboveTheMiddl
   EXPECT_FLOAT_EQ(at.z, 0.0f);
 }
 
+TEST_F(RubyTextTest, IndicesCountTheCharactersOfATextWithTagsAsItShowsThem) {
+  ruby->Restructur("<color=#FF0000>[駅:えき]</color>に[行:い]く");
+  EXPECT_EQ(text->PlainText(), "駅に行く");
+  scene.Steps(1);
+  ASSERT_EQ(ruby->Rubies().size(), 2u);
+  EXPECT_EQ(ruby->Rubies()[1].num1, 2);
+  EXPECT_NEAR(ruby->Rubies()[1].ruby->GetTransform().LocalPosition().x, CentreOf(2).x, 1e-3f);
+}
+
 TEST_F(RubyTextTest, RubiesFollowTheTextWhenItIsLaidOutAgain) {
   ruby->Restructur("[駅:えき]に");
   scene.Steps(1);
