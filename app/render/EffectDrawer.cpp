@@ -151,6 +151,9 @@ void DrawSystem(const engine::ParticleSystem& system, DrawList& list, float pixe
   for (const engine::Particle& p : system.Particles()) {
     if (p.remainingLifetime <= 0.0f) continue;
     const Vector3 world = t.TransformPoint(p.position);
+    // A particle faces the screen, so it lies wholly on one side of the near plane: one
+    // nearer than that is cut away, as every triangle of the scene is.
+    if (!canvas.onCanvas && camera->Depth(world) < camera->nearClip) continue;
     const auto center = UiProjection::WorldToOutput(world, camera, pixelScale);
     const auto rim =
         UiProjection::WorldToOutput(world + up * (p.size * 0.5f * scale), camera, pixelScale);

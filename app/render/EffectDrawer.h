@@ -13,9 +13,10 @@ namespace app {
 // UI layer's tap ripples (rings in their image's colour that grow with their object's
 // scale and fade with its opacity) and replayed-finger markers (discs in their image's
 // colour, a white dot in the middle). Particles in the scene go over it, sorted by
-// depth; those on a canvas, the ripples and the markers over the windows. A particle pops
-// in when born and fades at the end of its life; on a canvas its size is its width in
-// canvas units, in the scene a little more. Reads the world, never changes it.
+// depth, none nearer than the camera's near plane; those on a canvas, the ripples and the
+// markers over the windows. A particle pops in when born and fades at the end of its life;
+// on a canvas its size is its width in canvas units, in the scene a little more. Reads the
+// world, never changes it.
 class EffectDrawer {
  public:
   enum class Look { Heart, Sparkle, Confetti, Dot };

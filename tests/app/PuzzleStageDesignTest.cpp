@@ -23,28 +23,14 @@ struct CarDesign {
   bool head;
 };
 
-// One drag of the touch script that clears a stage: the finger starts on `car` and
-// follows the rail cells of `via`; it goes on past the last one (the car lags behind the
-// finger) until the two named cars are coupled.
-struct ScriptedDrag {
-  std::string car;
-  std::vector<std::pair<int, int>> via;
-  Vector3 past;
-  std::pair<std::string, std::string> coupled;
-};
-
 struct StageDesign {
   std::string scene;
   std::vector<CarDesign> cars;
   bool junction;
   bool gohoubi;
-  std::vector<ScriptedDrag> script;
   std::string celebration;  // the window the clear opens
   std::string next;         // the scene that follows; empty: not made yet
 };
-
-const Vector3 kRight{1.5f, 0.0f, 0.0f};
-const Vector3 kLeft{-1.5f, 0.0f, 0.0f};
 
 void PrintTo(const StageDesign& design, std::ostream* os) { *os << design.scene; }
 
@@ -54,7 +40,6 @@ const std::vector<StageDesign>& Stages() {
        {{"TrainRed_1", "TrainRed", true}, {"TrainRed_2", "TrainRed", false}},
        false,
        false,
-       {{"TrainRed_1", {{12, 3}}, kRight, {"TrainRed_1", "TrainRed_2"}}},
        "StageUI_Clear1",
        "000002_Puzzle"},
       {"000002_Puzzle",
@@ -66,10 +51,6 @@ const std::vector<StageDesign>& Stages() {
         {"TrainYellow_2", "TrainYellow", false}},
        true,
        false,
-       {{"TrainBlue_1", {{12, 2}}, kRight, {"TrainBlue_1", "TrainBlue_2"}},
-        {"TrainYellow_1", {{12, 0}}, kRight, {"TrainYellow_1", "TrainYellow_2"}},
-        // Up the junction's branch to the siding.
-        {"TrainRed_1", {{5, 4}, {6, 5}, {7, 6}, {12, 6}}, kRight, {"TrainRed_1", "TrainRed_2"}}},
        "StageUI_Clear1",
        "000003_Puzzle"},
       {"000003_Puzzle",
@@ -78,9 +59,6 @@ const std::vector<StageDesign>& Stages() {
         {"TrainGreen_3", "TrainGreen", false}},
        false,
        true,
-       // To the car on the right, then back with it to the one on the left.
-       {{"TrainGreen_1", {{13, 6}}, kRight, {"TrainGreen_1", "TrainGreen_2"}},
-        {"TrainGreen_1", {{5, 6}}, kLeft, {"TrainGreen_1", "TrainGreen_3"}}},
        "StageUI_Gohoubi",
        ""},
   };
@@ -88,26 +66,7 @@ const std::vector<StageDesign>& Stages() {
 }
 
 class PuzzleStageDesignTest : public PuzzleStagePlay,
-                              public testing::WithParamInterface<StageDesign> {
- protected:
-  // Runs the stage's touch script; false (with a message) when a drag does not end
-  // in its coupling.
-  testing::AssertionResult PlayScript() {
-    for (const ScriptedDrag& drag : GetParam().script) {
-      std::vector<Vector3> path{At(drag.car)};
-      for (const auto& [x, y] : drag.via) path.push_back(Cell(x, y));
-      path.push_back(path.back() + drag.past);
-      const std::string a = drag.coupled.first;
-      const std::string b = drag.coupled.second;
-      if (!Drag(path, [this, a, b] { return Coupled(a, b); })) {
-        return testing::AssertionFailure()
-               << "dragging " << drag.car << " did not couple " << a << " and " << b << "; "
-               << drag.car << " stopped at " << At(drag.car).x << ", " << At(drag.car).z;
-      }
-    }
-    return testing::AssertionSuccess();
-  }
-};
+                              public testing::WithParamInterface<StageDesign> {};
 
 TEST_P(PuzzleStageDesignTest, LoadsWithTheCarsOfItsDesignApartAndInView) {
   const StageDesign& design = GetParam();
@@ -173,7 +132,7 @@ TEST_P(PuzzleStageDesignTest, ATouchScriptClearsIt) {
   const StageDesign& design = GetParam();
   Boot(design.scene);
   ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
-  ASSERT_TRUE(PlayScript());
+  ASSERT_TRUE(PlayScript(ClearScripts().at(design.scene)));
   game::GameModePuzzle* mode = Mode();
   ASSERT_TRUE(StepUntil([&] { return mode->IsClear(); }, 30));
   const int stageNo = game::GameModeBase::CurrentStageNo;

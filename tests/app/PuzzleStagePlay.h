@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/GameBoot.h"
@@ -29,6 +31,35 @@
 #include "support/TempDirectory.h"
 
 namespace app::puzzle_test {
+
+// One drag of a touch script that clears a stage: the finger starts on `car` and follows
+// the rail cells of `via`; it goes on past the last one (the car lags behind the finger)
+// until the two named cars are coupled.
+struct ScriptedDrag {
+  std::string car;
+  std::vector<std::pair<int, int>> via;
+  engine::Vector3 past;
+  std::pair<std::string, std::string> coupled;
+};
+
+// The drags that clear each shipped puzzle stage, by scene name.
+inline const std::map<std::string, std::vector<ScriptedDrag>>& ClearScripts() {
+  const engine::Vector3 right{1.5f, 0.0f, 0.0f};
+  const engine::Vector3 left{-1.5f, 0.0f, 0.0f};
+  static const std::map<std::string, std::vector<ScriptedDrag>> scripts{
+      {"000001_Puzzle", {{"TrainRed_1", {{12, 3}}, right, {"TrainRed_1", "TrainRed_2"}}}},
+      {"000002_Puzzle",
+       {{"TrainBlue_1", {{12, 2}}, right, {"TrainBlue_1", "TrainBlue_2"}},
+        {"TrainYellow_1", {{12, 0}}, right, {"TrainYellow_1", "TrainYellow_2"}},
+        // Up the junction's branch to the siding.
+        {"TrainRed_1", {{5, 4}, {6, 5}, {7, 6}, {12, 6}}, right, {"TrainRed_1", "TrainRed_2"}}}},
+      // To the car on the right, then back with it to the one on the left.
+      {"000003_Puzzle",
+       {{"TrainGreen_1", {{13, 6}}, right, {"TrainGreen_1", "TrainGreen_2"}},
+        {"TrainGreen_1", {{5, 6}}, left, {"TrainGreen_1", "TrainGreen_3"}}}},
+  };
+  return scripts;
+}
 
 // The shipped game on a 1280 x 720 screen with a data directory of its own: booted at a
 // stage, with the UI layer the game's start-up makes after the other services, driven
@@ -60,9 +91,15 @@ class PuzzleStagePlay : public testing::Test {
   }
   std::string ActiveScene() { return world_.ActiveScene().Name(); }
 
+  // One frame, then whatever the test watches each frame with.
+  void Step() {
+    world_.Step();
+    if (afterFrame_) afterFrame_();
+  }
+
   // Steps until the condition holds, at most `limit` frames; false when it never did.
   bool StepUntil(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) world_.Step();
+    for (int i = 0; i < limit && !done(); ++i) Step();
     return done();
   }
 
@@ -93,7 +130,7 @@ class PuzzleStagePlay : public testing::Test {
   void Touch(engine::TouchPhase phase, engine::Vector2 screen) {
     world_.Service<engine::TouchDevice>().SetNextFrameTouches({{0, phase, screen}});
     fed_.push_back({phase, screen});
-    world_.Step();
+    Step();
   }
   void Tap(engine::Vector2 screen) {
     Touch(engine::TouchPhase::Began, screen);
@@ -121,6 +158,24 @@ class PuzzleStagePlay : public testing::Test {
     for (int i = 0; i < kRestFrames; ++i) Touch(engine::TouchPhase::Stationary, end);
     Touch(engine::TouchPhase::Ended, end);
     return done;
+  }
+
+  // Runs a touch script of drags; false (with a message) when a drag does not end in its
+  // coupling.
+  testing::AssertionResult PlayScript(const std::vector<ScriptedDrag>& script) {
+    for (const ScriptedDrag& drag : script) {
+      std::vector<engine::Vector3> path{At(drag.car)};
+      for (const auto& [x, y] : drag.via) path.push_back(Cell(x, y));
+      path.push_back(path.back() + drag.past);
+      const std::string a = drag.coupled.first;
+      const std::string b = drag.coupled.second;
+      if (!Drag(path, [this, a, b] { return Coupled(a, b); })) {
+        return testing::AssertionFailure()
+               << "dragging " << drag.car << " did not couple " << a << " and " << b << "; "
+               << drag.car << " stopped at " << At(drag.car).x << ", " << At(drag.car).z;
+      }
+    }
+    return testing::AssertionSuccess();
   }
 
   // A car's place on the ground.
@@ -164,6 +219,7 @@ class PuzzleStagePlay : public testing::Test {
   GameState state_{data_.Path()};
   engine::World world_;
   std::vector<Fed> fed_;
+  std::function<void()> afterFrame_;
 };
 
 }  // namespace app::puzzle_test

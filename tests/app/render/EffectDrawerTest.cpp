@@ -90,6 +90,37 @@ TEST_F(EffectDrawerTest, HeartsInTheSceneDrawWhereTheEffectIsOverTheScene) {
   EXPECT_GT(any.color.r, any.color.g);
 }
 
+// Nothing comes nearer than the camera's near plane: a piece of confetti right at the lens
+// would cover the screen in its colour.
+TEST_F(EffectDrawerTest, ParticlesNearerThanTheNearPlaneAreCutAway) {
+  struct Case {
+    const char* name;
+    float depth;  // of the effect, in front of the camera
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"AtTheLens", 0.0f, false},
+      {"BehindTheCamera", -1.0f, false},
+      {"JustInsideTheNearPlane", 0.25f, false},
+      {"JustBeyondTheNearPlane", 0.4f, true},
+      {"InFrontOfTheStage", 6.0f, true},
+  };
+  engine::Camera& camera = MainCamera();
+  camera.nearClipPlane = 0.3f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::GameObject& effect = world.CreateGameObject(std::string("EffectClear") + c.name);
+    effect.GetTransform().SetPosition({0.0f, 0.0f, -10.0f + c.depth});
+    auto& system = Burst(effect, "EffectClear");
+    system.startSpeed = 0.0f;  // every piece stays at the effect's depth
+    Steps(3);
+    ASSERT_GT(system.ParticleCount(), 0);
+    EXPECT_EQ(!ItemsOn(Draw(), DrawLayer::Overlay).empty(), c.drawn);
+    world.Destroy(effect);
+    world.Step();
+  }
+}
+
 TEST_F(EffectDrawerTest, ParticlesOnACanvasDrawOverTheWindowsInCanvasUnits) {
   engine::Canvas& canvas = MakeCanvas("Menu");
   engine::GameObject& effect =
