@@ -30,8 +30,8 @@ class Screen final : public WorldService {
   // Both must be positive; anything else is refused with a log message.
   void SetSize(int width, int height);
 
-  // Screen pixels, origin bottom left. The whole screen unless the device reports less;
-  // always kept within the current screen.
+  // Screen pixels, origin bottom left. The whole screen unless the device reports less
+  // (in a window, the whole window); always kept within the current screen.
   Rect SafeArea() const;
   void SetSafeArea(Rect area);
   void ResetSafeArea() { safeArea_.reset(); }
@@ -43,7 +43,8 @@ class Screen final : public WorldService {
   float Dpi() const { return dpi_; }
   void SetDpi(float dpi);
 
-  // The first display's own resolution; follows the screen size unless set.
+  // The first display's own resolution; follows the screen size unless set. A window's
+  // screen is smaller: nothing measured on the screen may be divided by it.
   int DisplayWidth() const { return displayWidth_ > 0 ? displayWidth_ : width_; }
   int DisplayHeight() const { return displayHeight_ > 0 ? displayHeight_ : height_; }
   void SetDisplaySize(int width, int height);

@@ -26,7 +26,9 @@ void SafeAreaAdjuster::Awake() {
 void SafeAreaAdjuster::Setup() {
   const engine::Screen& screen = GetWorld().Service<engine::Screen>();
   safeArea = screen.SafeArea();
-  screenSize = {screen.DisplayWidth(), screen.DisplayHeight()};
+  // The safe area lies in the screen the game draws into: the display on a device, the
+  // window on a desktop. The monitor behind a window measures something else.
+  screenSize = {screen.Width(), screen.Height()};
 }
 
 void SafeAreaAdjuster::Apply() {

@@ -33,7 +33,7 @@ class SafeAreaAdjuster : public engine::Component {
  private:
   engine::Ref<engine::RectTransform> panelRectTrans;
   engine::Rect safeArea;
-  engine::Vector2Int screenSize;
+  engine::Vector2Int screenSize;  // the screen the safe area lies in
 };
 
 }  // namespace game

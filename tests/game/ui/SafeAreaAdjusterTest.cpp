@@ -82,5 +82,47 @@ INSTANTIATE_TEST_SUITE_P(Screens, SafeAreaAdjusterTest,
                                                         {0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct WindowCase {
+  const char* name;
+  int width;
+  int height;
+};
+
+class SafeAreaInAWindowTest : public ::testing::TestWithParam<WindowCase> {
+ protected:
+  engine::World world;
+};
+
+// In a window the safe area is the window's own, whatever the monitor behind it measures:
+// the panel covers the whole window and keeps its size.
+TEST_P(SafeAreaInAWindowTest, ThePanelCoversTheWholeWindow) {
+  const WindowCase& c = GetParam();
+  engine::Canvas& canvas = engine::test::MakePixelCanvas(world, c.width, c.height);
+  world.Service<engine::Screen>().SetDisplaySize(1920, 1080);
+  engine::test::RectPlacement full;
+  full.sizeDelta = {0, 0};
+  engine::RectTransform& panel = engine::test::MakeRect(canvas.GetGameObject(), "Panel", full);
+  panel.GetGameObject().SetActive(false);
+  SafeAreaAdjuster& adjuster = panel.GetGameObject().AddComponent<SafeAreaAdjuster>();
+  adjuster.isAutoScale = true;
+  panel.GetGameObject().SetActive(true);
+
+  engine::test::ExpectNear(panel.AnchorMin(), Vector2{0.0f, 0.0f});
+  engine::test::ExpectNear(panel.AnchorMax(), Vector2{1.0f, 1.0f});
+  EXPECT_FLOAT_EQ(adjuster.getHeightRate(), 1.0f);
+  engine::test::ExpectNear(panel.GetTransform().LocalScale(), Vector3::One());
+  const Rect r = panel.GetRect();
+  EXPECT_FLOAT_EQ(r.width, static_cast<float>(c.width));
+  EXPECT_FLOAT_EQ(r.height, static_cast<float>(c.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SafeAreaInAWindowTest,
+                         ::testing::Values(WindowCase{"Small960x540", 960, 540},
+                                           WindowCase{"Default1280x720", 1280, 720},
+                                           WindowCase{"AsLargeAsTheMonitor1920x1080", 1920, 1080},
+                                           WindowCase{"Square800x800", 800, 800},
+                                           WindowCase{"WiderThanTheMonitor2560x1080", 2560, 1080}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace game
