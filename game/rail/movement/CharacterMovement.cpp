@@ -31,6 +31,9 @@ constexpr Vector3 kRayLift{0.0f, 0.5f, 0.0f};
 constexpr Vector3 kPickLift{0.0f, 0.8f, 0.0f};
 constexpr float kSinglePull = 0.9f;
 constexpr float kEndPull = 0.6f;
+// How far on along the rails an end car's lead direction looks, in at most this many steps.
+constexpr float kLeadLookAhead = 1.0f;
+constexpr int kLeadSteps = 3;
 // Once a chain has a direction, only a finger turning this far turns it round.
 constexpr float kTurnAroundDegrees = 135.0f;
 constexpr float kRadToDeg = 57.29578f;
@@ -245,10 +248,13 @@ Train* CharacterMovement::MoveOnRail(Vector3 moveDirection, float speed, bool is
     if (blocked) {
       engine::GameObject* other = hit.gameObject();
       Train* otherTrain = other ? other->GetComponent<Train>() : nullptr;
-      // The car advances only up to one radius before the obstacle.
-      const Vector3 stop = hit.point - lift - MovementDirection * Radius;
+      // The car advances only up to one radius before the obstacle, on its own way along
+      // the rails: aimed at the stop point instead, a car turning a corner would be sent
+      // back up the leg it came from. Already closer than that, it stays put; pushed
+      // back, it would creep in again on the next short step and shake.
+      const float free = hit.distance - Radius;
       MovementVelocity = Vector3::Zero();
-      n = rail->GetLocationOnRail(p, stop - p, (stop - p).Magnitude(), isCheckJunction);
+      n = free > 0.0f ? rail->GetLocationOnRail(p, moveDirection, free, isCheckJunction) : p;
       if (otherTrain && rail->IsMovableLocation(n, otherTrain->GetTransform().Position())) {
         result = otherTrain;
       }
@@ -316,19 +322,35 @@ bool CharacterMovement::MoveNextTrain(TrainEnumerator& trainChain, Train& prevTr
 }
 
 Vector3 CharacterMovement::GetLeadDirection(Vector3 endLocation, Vector3 behindLocation) {
-  const Vector3 chord = endLocation - behindLocation;
-  const float held = chord.SqrMagnitude();
-  // Straight on first; then either side, for a corner that turns square off the chord.
-  const std::array<Vector3, 3> wishes = {chord, Vector3{-chord.z, 0.0f, chord.x},
-                                         Vector3{chord.z, 0.0f, -chord.x}};
-  for (const Vector3& wish : wishes) {
-    const Vector3 ahead = GetLocationOnRail(endLocation, wish, 1.0f, true);
-    const Vector3 step = ahead - endLocation;
-    if (step.Magnitude() > kMinMove && (ahead - behindLocation).SqrMagnitude() > held) {
-      return step.Normalized();
+  // The rails are followed one unit on, past the next rail centre if need be: a car short
+  // of a square corner's centre would otherwise be led only ever closer to that centre.
+  Vector3 ahead = endLocation;
+  Vector3 heading = endLocation - behindLocation;
+  float left = kLeadLookAhead;
+  for (int i = 0; i < kLeadSteps && left > kMinMove; ++i) {
+    const Vector3 from = ahead;
+    // Straight on first; then either side, for a corner that turns square off the heading.
+    const std::array<Vector3, 3> wishes = {heading, Vector3{-heading.z, 0.0f, heading.x},
+                                           Vector3{heading.z, 0.0f, -heading.x}};
+    for (const Vector3& wish : wishes) {
+      const Vector3 next = GetLocationOnRail(from, wish, left, true);
+      const Vector3 step = next - from;
+      if (step.Magnitude() <= kMinMove) continue;
+      // Never back towards the neighbour: the first step leads away from it, later ones
+      // do not turn back on the way so far.
+      const bool onward =
+          i == 0 ? (next - behindLocation).SqrMagnitude() > (from - behindLocation).SqrMagnitude()
+                 : engine::Dot(step, heading) > -kMinMove;
+      if (!onward) continue;
+      ahead = next;
+      heading = step;
+      left -= step.Magnitude();
+      break;
     }
+    if (ahead == from) break;
   }
-  return Vector3::Zero();
+  const Vector3 lead = ahead - endLocation;
+  return lead.Magnitude() > kMinMove ? lead.Normalized() : Vector3::Zero();
 }
 
 Vector3 CharacterMovement::GetLocationOnRail(Vector3 currentLocation, Vector3 moveDirection,

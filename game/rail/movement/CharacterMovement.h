@@ -61,9 +61,10 @@ class CharacterMovement {
   // Pulls the cars after prevTrain (the walk stands on the first of them); true when the
   // chain was split because a car further back is dragged by another finger.
   bool MoveNextTrain(TrainEnumerator& trainChain, Train& prevTrain, bool hasAdvenceTrain);
-  // Unit direction in which the rails lead an end car at endLocation on, away from its
-  // neighbour at behindLocation; zero where they lead nowhere (a buffer stop). On a bend
-  // this parts from the line between the two cars, at a square corner by a right angle.
+  // Unit direction from an end car at endLocation towards the point one unit on along its
+  // rails, away from its neighbour at behindLocation; zero where they lead nowhere (a
+  // buffer stop). On a bend this parts from the line between the two cars; short of a
+  // square corner's centre it already leans round the corner.
   engine::Vector3 GetLeadDirection(engine::Vector3 endLocation, engine::Vector3 behindLocation);
 
   engine::Vector3 GetLocationOnRail(engine::Vector3 currentLocation, engine::Vector3 moveDirection,

@@ -39,6 +39,26 @@ inline const Bend kTwoPiecesDown{"TwoPiecesDown",
 // The straight comes in from the left or, mirrored, from the right.
 enum class Side { FromTheLeft, FromTheRight };
 
+// Lays a piece on each cell that joins it to the cells before and after it (and, for a
+// loop, the last cell to the first), then builds the stage's rail grid.
+inline void LayPath(TrainStage& stage, const std::vector<engine::Vector3Int>& cells,
+                    bool loop = false) {
+  const size_t count = cells.size();
+  for (size_t i = 0; i < count; ++i) {
+    auto tile = std::make_shared<RailTile>("Piece");
+    RailTile::TilingRule rule;
+    for (size_t j : {i - 1, i + 1}) {
+      if (loop) j = (j + count) % count;
+      if (j >= count) continue;
+      const auto index = static_cast<size_t>(RailTile::NeighborIndex(cells[j] - cells[i]));
+      rule.m_Neighbors[index] = RailTile::Neighbor::This;
+    }
+    tile->m_TilingRules.push_back(rule);
+    stage.Place(cells[i], tile);
+  }
+  stage.Build();
+}
+
 // Places the straight and the bend on the stage and builds its rail grid; the cells in
 // order along the rail.
 inline std::vector<engine::Vector3Int> LayBend(TrainStage& stage, const Bend& bend, Side side) {
@@ -48,18 +68,7 @@ inline std::vector<engine::Vector3Int> LayBend(TrainStage& stage, const Bend& be
   if (side == Side::FromTheRight) {
     for (engine::Vector3Int& cell : cells) cell.x = 9 - cell.x;
   }
-  for (size_t i = 0; i < cells.size(); ++i) {
-    auto tile = std::make_shared<RailTile>("Piece");
-    RailTile::TilingRule rule;
-    for (size_t j : {i - 1, i + 1}) {
-      if (j >= cells.size()) continue;
-      const auto index = static_cast<size_t>(RailTile::NeighborIndex(cells[j] - cells[i]));
-      rule.m_Neighbors[index] = RailTile::Neighbor::This;
-    }
-    tile->m_TilingRules.push_back(rule);
-    stage.Place(cells[i], tile);
-  }
-  stage.Build();
+  LayPath(stage, cells);
   return cells;
 }
 

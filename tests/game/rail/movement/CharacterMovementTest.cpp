@@ -348,17 +348,39 @@ struct LeadCase {
   Vector3Int beyond;  // the cell the piece leads on to, with a piece that connects back
   std::shared_ptr<RailTile> beyondPiece;
   int beyondRotation;
-  Vector3 expected;  // the lead direction of a car on the piece with a car behind it
+  Vector3 expected;       // the lead direction of a car on the piece with a car behind it
+  Vector3 expectedShort;  // that of a car 0.7 short of the piece: towards one unit on
 };
 
 TEST(CharacterMovementLeadTest, TheRailsLeadAnEndCarOnAwayFromItsNeighbour) {
   const float h = std::sqrt(0.5f);
   const std::vector<LeadCase> cases = {
-      {"straight", rail_test::Straight(), 0, {6, 0, 0}, rail_test::Straight(), 0, {1, 0, 0}},
-      {"45 degree bend", rail_test::CurveLeft(), 0, {6, 1, 0}, rail_test::Diagonal(), 0, {h, 0, h}},
+      {"straight",
+       rail_test::Straight(),
+       0,
+       {6, 0, 0},
+       rail_test::Straight(),
+       0,
+       {1, 0, 0},
+       {1, 0, 0}},
+      {"45 degree bend",
+       rail_test::CurveLeft(),
+       0,
+       {6, 1, 0},
+       rail_test::Diagonal(),
+       0,
+       {h, 0, h},
+       Vector3{0.7f + 0.3f * h, 0, 0.3f * h}.Normalized()},
       // The line between the cars is at right angles to the way on.
-      {"square corner", rail_test::Corner(), 0, {5, 1, 0}, rail_test::Straight(), 90, {0, 0, 1}},
-      {"buffer stop", rail_test::End(), 180, {6, 0, 0}, nullptr, 0, {0, 0, 0}},
+      {"square corner",
+       rail_test::Corner(),
+       0,
+       {5, 1, 0},
+       rail_test::Straight(),
+       90,
+       {0, 0, 1},
+       Vector3{0.7f, 0, 0.3f}.Normalized()},
+      {"buffer stop", rail_test::End(), 180, {6, 0, 0}, nullptr, 0, {0, 0, 0}, {1, 0, 0}},
   };
   for (const LeadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -370,10 +392,10 @@ TEST(CharacterMovementLeadTest, TheRailsLeadAnEndCarOnAwayFromItsNeighbour) {
     stage.Build();
     CharacterMovement& m = stage.AddCar(Rail(2, 0)).Movement();
     ExpectNear(m.GetLeadDirection(Rail(5, 0), Rail(4, 0)), c.expected);
-    // Still on the straight, short of the piece, the way on is straight on.
+    // Still on the straight, short of the piece, the way on already leans into it.
     ExpectNear(
         m.GetLeadDirection(Rail(4, 0) + Vector3{0.3f, 0, 0}, Rail(3, 0) + Vector3{0.3f, 0, 0}),
-        {1, 0, 0});
+        c.expectedShort);
     // Back along the straight, towards the far end.
     ExpectNear(m.GetLeadDirection(Rail(3, 0), Rail(4, 0)), {-1, 0, 0});
   }
@@ -400,6 +422,12 @@ TEST(CharacterMovementLeadTest, AnEndCarOnASquareCornerIsPulledAlongItsRail) {
   drag.TouchLocation = Rail(5, 0) + Vector3{0, 0, 0.5f};
   drag.GetTrainChain({}, speed, false);
   EXPECT_NEAR(speed, 0.5f * 0.6f, 1e-4f);
+  // Just short of the corner's centre the rail already leads up: the same finger pulls
+  // nearly as hard, not by the 0.05 left to the centre.
+  drag.MoveOnRail(-kRight, 0.05f, true, false);
+  const Vector3 lead = Vector3{0.05f, 0, 0.95f}.Normalized();
+  drag.GetTrainChain({}, speed, false);
+  EXPECT_NEAR(speed, engine::Dot(Vector3{0.05f, 0, 0.5f}, lead) * 0.6f, 1e-4f);
 }
 
 }  // namespace
