@@ -333,11 +333,7 @@ void Train::BumpModel(float toX) {
 
 bool Train::Disconnect(Train* disconnectTrain, bool isPlaySound) {
   if (!disconnectTrain || disconnectTrain == this) return false;
-  // A weld holds from either side.
-  if (disconnectTrain == WeldingTrain() || disconnectTrain == WeldingTrain2() ||
-      disconnectTrain->WeldingTrain() == this || disconnectTrain->WeldingTrain2() == this) {
-    return false;
-  }
+  if (IsWeldedTo(*disconnectTrain)) return false;
   const bool linked = frontTrain == disconnectTrain || backTrain == disconnectTrain ||
                       disconnectTrain->frontTrain == this || disconnectTrain->backTrain == this;
   if (!linked) return false;
@@ -363,12 +359,29 @@ bool Train::Disconnect(Train* disconnectTrain, bool isPlaySound) {
 
 // --- queries
 
+bool Train::IsWeldedTo(const Train& other) const {
+  // A weld holds from either side, whichever of the two cars names the other.
+  return WeldingTrain() == &other || WeldingTrain2() == &other || other.WeldingTrain() == this ||
+         other.WeldingTrain2() == this;
+}
+
 bool Train::IsTouchMovable() const {
   for (Train* car : GetEnumerator()) {
     if (car->Movement().IsAIMove) return false;
   }
   for (const Train* welded : {WeldingTrain(), WeldingTrain2()}) {
     if (welded && welded->IsState<TrainAdvanceState>()) return false;
+  }
+  // Nor while a car welded to it, directly or through further welds, is dragged: the two
+  // fingers could never pull the cars apart, only the chain out of shape.
+  for (const Train* side : {FrontTrain(), BackTrain()}) {
+    const Train* from = this;
+    for (const Train* next = side; next && from->IsWeldedTo(*next);) {
+      if (next->IsState<TrainAdvanceState>()) return false;
+      const Train* further = next->FrontTrain() == from ? next->BackTrain() : next->FrontTrain();
+      from = next;
+      next = further;
+    }
   }
   return true;
 }

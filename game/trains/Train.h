@@ -107,7 +107,10 @@ class Train : public engine::Component, public JunctionOccupant {
   bool Disconnect(Train* disconnectTrain, bool isPlaySound);
 
   // --- queries
+  // No car of the chain is driven by a script, and no car welded to this one is dragged.
   bool IsTouchMovable() const;
+  // A weld joins the two cars, set on either of them.
+  bool IsWeldedTo(const Train& other) const;
   bool IsSingle() const { return !frontTrain && !backTrain; }
   bool IsTerminal() const override { return !frontTrain || !backTrain; }
   // The current state (not a pending one) is a T.
