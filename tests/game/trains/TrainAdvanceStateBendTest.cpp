@@ -10,7 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "game/interaction/PlayerController.h"
 #include "game/rail/RailTile.h"
 #include "game/trains/Train.h"
 #include "game/trains/TrainAdvanceState.h"
@@ -50,9 +49,7 @@ class TrainAdvanceStateBendTest : public testing::TestWithParam<Case> {
  protected:
   TrainAdvanceStateBendTest() {
     cells_ = train_test::LayBend(stage, std::get<0>(GetParam()), std::get<2>(GetParam()));
-    auto& player = stage.world.CreateGameObject("Player");
-    player.SetTag("Player");
-    player.AddComponent<PlayerController>();
+    stage.AddPlayerController();
   }
 
   Vector3 Centre(size_t i) const { return rail_test::Rail(cells_[i].x, cells_[i].y); }

@@ -10,7 +10,6 @@
 #include <tuple>
 #include <vector>
 
-#include "game/interaction/PlayerController.h"
 #include "game/trains/Train.h"
 #include "game/trains/TrainAdvanceState.h"
 #include "tests/game/trains/BendLayout.h"
@@ -117,9 +116,7 @@ class PathStage {
   explicit PathStage(RailPath path) : path(std::move(path)) {
     stage.camera->GetTransform().SetPosition({6.0f, 20.0f, 3.5f});
     stage.camera->orthographicSize = 4.5f;
-    auto& player = stage.world.CreateGameObject("Player");
-    player.SetTag("Player");
-    player.AddComponent<PlayerController>();
+    stage.AddPlayerController();
     train_test::LayPath(stage, this->path.Cells(), this->path.IsLoop());
   }
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game/interaction/PlayerController.h"
 #include "game/trains/CarLook.h"
 #include "game/trains/Train.h"
 #include "tests/game/trains/TrainTestSupport.h"
@@ -42,13 +41,9 @@ class TrainCouplingReachTest : public testing::TestWithParam<ReachCase> {
  protected:
   TrainCouplingReachTest() {
     stage.Line(0, 0, 9);
-    auto& player = stage.world.CreateGameObject("Player");
-    player.SetTag("Player");
-    player.AddComponent<PlayerController>();
+    stage.AddPlayerController();
     stage.Build();
-    auto roots = stage.Instantiate(kCars);
-    EXPECT_EQ(roots.size(), 2u);
-    for (auto& root : roots) cars.push_back(root->GetComponent<Train>());
+    cars = stage.InstantiateCars(kCars);
     stage.Step();
   }
 

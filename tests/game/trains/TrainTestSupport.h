@@ -39,6 +39,7 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/foundation/LayerName.h"
 #include "game/input/InputUtility.h"
+#include "game/interaction/PlayerController.h"
 #include "game/rail/RailComponents.h"
 #include "game/rail/RailTilemap.h"
 #include "game/trains/Train.h"
@@ -161,6 +162,23 @@ class TrainStage {
       }
     }
     return *rail;
+  }
+
+  // The stage's touch dispatcher, on the object tagged "Player", so that touches drag cars
+  // as in a real stage.
+  PlayerController& AddPlayerController() {
+    auto& player = world.CreateGameObject("Player");
+    player.SetTag("Player");
+    return player.AddComponent<PlayerController>();
+  }
+
+  // The cars of a scene text, in its order.
+  std::vector<Train*> InstantiateCars(const std::string& sceneText) {
+    std::vector<Train*> cars;
+    for (auto& root : Instantiate(sceneText)) {
+      if (Train* car = root ? root->GetComponent<Train>() : nullptr) cars.push_back(car);
+    }
+    return cars;
   }
 
   // A car built in code: layer Train, a box collider, the model "Animation" as child 0

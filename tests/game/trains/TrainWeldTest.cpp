@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "game/interaction/PlayerController.h"
 #include "game/trains/Train.h"
 #include "tests/game/trains/TrainTestSupport.h"
 
@@ -51,13 +50,9 @@ class TrainWeldTest : public testing::TestWithParam<WeldCase> {
  protected:
   TrainWeldTest() {
     stage.Line(0, 0, 9);
-    auto& player = stage.world.CreateGameObject("Player");
-    player.SetTag("Player");
-    player.AddComponent<PlayerController>();
+    stage.AddPlayerController();
     stage.Build();
-    for (auto& root : stage.Instantiate(GetParam().scene)) {
-      cars.push_back(root->GetComponent<Train>());
-    }
+    cars = stage.InstantiateCars(GetParam().scene);
     stage.Step();
   }
 
