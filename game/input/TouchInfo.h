@@ -15,6 +15,12 @@ enum class TouchInfo : std::int32_t {
   None = 99,
 };
 
+// The finger has left the screen: lifted, or taken by the system. Either ends what the
+// touch was doing; only a lift flicks.
+constexpr bool IsLifted(TouchInfo phase) {
+  return phase == TouchInfo::Ended || phase == TouchInfo::Canceled;
+}
+
 // Which way the main-character train faces.
 enum class FaceDirection : std::int32_t { Left = 0, Right = 1 };
 

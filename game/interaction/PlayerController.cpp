@@ -132,11 +132,17 @@ void PlayerController::TickFinger(int index, InputUtility& input) {
     Release(finger);
     return;
   }
+  // The system took the finger: the drag ends as on a lift, but nothing is flicked.
+  if (phase == TouchInfo::Canceled) {
+    finger.feeding = false;
+    finger.measuring = false;
+    return;
+  }
   if (phase == TouchInfo::Began) {
     Grab(index, input);
     return;
   }
-  // No touch this tick (a cancelled finger, a replay gap): there is no position to follow.
+  // No touch this tick (a finger gone without a word, a replay gap): no position to follow.
   if (phase == TouchInfo::None || (!finger.feeding && !finger.measuring)) return;
   const engine::Camera* camera = engine::Camera::Main();
   if (!camera) return;
@@ -321,8 +327,7 @@ void PlayerController::TickZoom(TouchInfo phase, InputUtility& input) {
 
   if (longPressWatch_) {
     const Vector3 position = input.GetTouchPosition(0);
-    if (phase == TouchInfo::Ended ||
-        Vector3::Distance(position, touchBeginLocation) >= kLongPressPixels ||
+    if (IsLifted(phase) || Vector3::Distance(position, touchBeginLocation) >= kLongPressPixels ||
         input.GetTouchCount() != 1) {
       longPressWatch_ = false;
     } else if (++longPressCount_ == kLongPressTicks) {
@@ -349,9 +354,9 @@ void PlayerController::TickZoom(TouchInfo phase, InputUtility& input) {
       isZoom = false;
     }
   }
-  if (phase == TouchInfo::Ended) zoomOutWatches_.push_back(0);
+  if (IsLifted(phase)) zoomOutWatches_.push_back(0);
 
-  if (phase == TouchInfo::Ended) {
+  if (IsLifted(phase)) {
     panning_ = false;
   } else if (phase == TouchInfo::Began) {
     panning_ = false;

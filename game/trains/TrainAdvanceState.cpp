@@ -150,12 +150,15 @@ void TrainAdvanceState::Move() {
 }
 
 void TrainAdvanceState::EndTest() {
-  const bool over = movement->IsAIMove ? movement->TouchDeltaMove.SqrMagnitude() < kMinStep
-                                       : TouchPhase() == TouchInfo::Ended;
+  const TouchInfo phase = movement->IsAIMove ? TouchInfo::None : TouchPhase();
+  const bool over =
+      movement->IsAIMove ? movement->TouchDeltaMove.SqrMagnitude() < kMinStep : IsLifted(phase);
   if (!over) return;
   movement->IsAIMove = false;
   train->RequestState<TrainNeutralState>();
-  if (Train* top = topTrain.Get()) top->BeginCoasting(movement->TouchDeltaMove);
+  // A touch the system took away gives no flick, whatever the finger last did.
+  const Vector3 flick = phase == TouchInfo::Canceled ? Vector3::Zero() : movement->TouchDeltaMove;
+  if (Train* top = topTrain.Get()) top->BeginCoasting(flick);
 }
 
 }  // namespace game

@@ -191,8 +191,11 @@ void TrainJunctionState::PullBackTest() {
 }
 
 void TrainJunctionState::ReleaseTest() {
-  if (TouchPhase() != TouchInfo::Ended) return;
-  if (Train* next = MoveVirtualToReal()) next->BeginCoasting(movement->TouchDeltaMove);
+  const TouchInfo phase = TouchPhase();
+  if (!IsLifted(phase)) return;
+  // A touch the system took away gives no flick.
+  const Vector3 flick = phase == TouchInfo::Canceled ? Vector3::Zero() : movement->TouchDeltaMove;
+  if (Train* next = MoveVirtualToReal()) next->BeginCoasting(flick);
 }
 
 bool TrainJunctionState::IsDetermineDirection() const {

@@ -443,9 +443,19 @@ TEST_F(PlayerControllerZoomTest, AFingerThatMovesOrIsJoinedIsNoLongPress) {
   EXPECT_FALSE(controller->IsZoom());
 }
 
-TEST_F(PlayerControllerZoomTest, TheCameraReturns31TicksAfterTheFingerLifts) {
+// The finger is lifted, or the system takes the touch (Canceled): the same either way.
+enum class Leaving { Lifted, Cancelled };
+
+class PlayerControllerZoomOutTest : public PlayerControllerZoomTest,
+                                    public testing::WithParamInterface<Leaving> {};
+
+TEST_P(PlayerControllerZoomOutTest, TheCameraReturns31TicksAfterTheFingerLeaves) {
   LongPress();
-  stage.Touches().Release(0);
+  if (GetParam() == Leaving::Lifted) {
+    stage.Touches().Release(0);
+  } else {
+    stage.Touches().Cancel(0);
+  }
   stage.Step(31);  // the release tick and 30 more
   EXPECT_TRUE(controller->IsZoom());
   stage.Step();
@@ -453,6 +463,12 @@ TEST_F(PlayerControllerZoomTest, TheCameraReturns31TicksAfterTheFingerLifts) {
   stage.Step(12);
   ExpectNear(CameraPosition(), home);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fingers, PlayerControllerZoomOutTest,
+                         testing::Values(Leaving::Lifted, Leaving::Cancelled),
+                         [](const testing::TestParamInfo<Leaving>& info) {
+                           return info.param == Leaving::Lifted ? "Lifted" : "Cancelled";
+                         });
 
 TEST_F(PlayerControllerZoomTest, ATouchDownBeforeThe31stTickKeepsTheZoom) {
   LongPress();

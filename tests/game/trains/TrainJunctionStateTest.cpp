@@ -243,6 +243,21 @@ TEST_F(TrainJunctionStateTest, ReleasingTheFingerLetsTheCarCoastFromTheShownPoin
   ExpectNear(car.ModelPosition(), car.GetTransform().Position());
 }
 
+TEST_F(TrainJunctionStateTest, ATouchTheSystemTakesEndsTheSteeringWithoutAFlick) {
+  Build();
+  Train& car = Car(Tile());
+  FingerDrag drag = Enter(car);
+  drag.MoveTo(Tile() + Vector3{0.7f, 0, 0});
+  stage.Step();
+  stage.Touches().Cancel(0);
+  stage.Step(3);
+  // Out of the junction state at the shown point, and it rolls nowhere.
+  EXPECT_TRUE(car.IsState<TrainNeutralState>());
+  EXPECT_NEAR(X(car), Tile().x + 0.7f, 1e-4f);
+  stage.Step(30);
+  EXPECT_NEAR(X(car), Tile().x + 0.7f, 1e-4f);
+}
+
 TEST_F(TrainJunctionStateTest, TheShownModelStopsBeforeACarAndTheDragGoesOnAtItsFarEnd) {
   Build();
   Train& car = Car(Tile());
