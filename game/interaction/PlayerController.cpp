@@ -242,7 +242,11 @@ void PlayerController::Release(Finger& finger) {
   finger.measuring = false;
   engine::GameObject* obj = finger.touchObj.Get();
   if (!obj || obj->Layer() != LayerName::Train) return;
-  if (Train* train = obj->GetComponent<Train>()) train->FrickSpeed(finger.flick.Magnitude());
+  // A car rolls along its rail: only the flick's part along the car's way counts, so a
+  // swipe across the rail sends it nowhere.
+  if (Train* train = obj->GetComponent<Train>()) {
+    train->FrickSpeed(std::fabs(engine::Dot(finger.flick, train->Movement().MovementDirection)));
+  }
 }
 
 void PlayerController::TouchObject(engine::GameObject& obj) {

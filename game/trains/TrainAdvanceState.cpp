@@ -1,6 +1,7 @@
 #include "game/trains/TrainAdvanceState.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Transform.h"
@@ -79,7 +80,14 @@ void TrainAdvanceState::Move() {
     if (speed >= kFarPull) {
       speed = std::max(speed - kFarPull, 0.0f);
     } else {
-      speed = movement->TouchDeltaMove.Magnitude() * kNearDamping;
+      // Only the finger's movement along the rail: all of it, sent the way the pull points,
+      // shakes a car to and fro under a finger crossing its rail.
+      const Vector3 way =
+          movement->GetLocationOnRail(position, moveDirection, kFarPull, true) - position;
+      speed =
+          way.SqrMagnitude() < kMinStep
+              ? 0.0f
+              : std::fabs(engine::Dot(movement->TouchDeltaMove, way.Normalized())) * kNearDamping;
     }
     const Vector3 p = movement->GetLocationOnRail(position, moveDirection, speed, true);
     moveDirection = p - position;
