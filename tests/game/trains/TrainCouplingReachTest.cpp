@@ -18,7 +18,6 @@ namespace game {
 namespace {
 
 using engine::Vector3;
-using train_test::TrainStage;
 
 // Less than this between two bodies on the screen reads as touching: about four pixels on
 // the stages' cameras.
@@ -37,12 +36,9 @@ struct ReachCase {
 
 std::ostream& operator<<(std::ostream& out, const ReachCase& c) { return out << c.name; }
 
-class TrainCouplingReachTest : public testing::TestWithParam<ReachCase> {
+class TrainCouplingReachTest : public train_test::StraightStageTest<ReachCase> {
  protected:
   TrainCouplingReachTest() {
-    stage.Line(0, 0, 9);
-    stage.AddPlayerController();
-    stage.Build();
     cars = stage.InstantiateCars(kCars);
     stage.Step();
   }
@@ -53,7 +49,6 @@ class TrainCouplingReachTest : public testing::TestWithParam<ReachCase> {
     return look ? look->size.x : 0.0f;
   }
 
-  TrainStage stage;
   std::vector<Train*> cars;
 };
 

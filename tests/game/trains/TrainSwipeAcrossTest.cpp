@@ -18,7 +18,6 @@ namespace {
 
 using engine::Vector3;
 using train_test::Rail;
-using train_test::TrainStage;
 
 struct SwipeCase {
   std::string name;
@@ -28,15 +27,9 @@ struct SwipeCase {
 
 std::ostream& operator<<(std::ostream& out, const SwipeCase& c) { return out << c.name; }
 
-class TrainSwipeAcrossTest : public testing::TestWithParam<SwipeCase> {
+class TrainSwipeAcrossTest : public train_test::StraightStageTest<SwipeCase> {
  protected:
-  TrainSwipeAcrossTest() {
-    stage.Line(2, 0, 9);
-    stage.AddPlayerController();
-    stage.Build();
-  }
-
-  TrainStage stage;
+  TrainSwipeAcrossTest() : StraightStageTest(2) {}
 };
 
 TEST_P(TrainSwipeAcrossTest, TheCarMovesOnlyByTheFingersMovementAlongTheRail) {

@@ -339,4 +339,18 @@ class FingerDrag {
 
 inline float X(const Train& car) { return car.GetTransform().Position().x; }
 
+// A table of cases played on a straight from x = 0 to 9 on one row, touches going through
+// the player controller.
+template <class Case>
+class StraightStageTest : public testing::TestWithParam<Case> {
+ protected:
+  explicit StraightStageTest(int row = 0) {
+    stage.Line(row, 0, 9);
+    stage.AddPlayerController();
+    stage.Build();
+  }
+
+  TrainStage stage;
+};
+
 }  // namespace game::train_test

@@ -20,7 +20,6 @@ namespace {
 using engine::Vector3;
 using train_test::CarOptions;
 using train_test::Rail;
-using train_test::TrainStage;
 
 struct CancelCase {
   std::string name;
@@ -30,16 +29,7 @@ struct CancelCase {
 
 std::ostream& operator<<(std::ostream& out, const CancelCase& c) { return out << c.name; }
 
-class TrainTouchCancelTest : public testing::TestWithParam<CancelCase> {
- protected:
-  TrainTouchCancelTest() {
-    stage.Line(0, 0, 9);
-    stage.AddPlayerController();
-    stage.Build();
-  }
-
-  TrainStage stage;
-};
+class TrainTouchCancelTest : public train_test::StraightStageTest<CancelCase> {};
 
 TEST_P(TrainTouchCancelTest, ACancelledDragEndsWithoutAFlickAndTheCarCouplesAgain) {
   const CancelCase& c = GetParam();

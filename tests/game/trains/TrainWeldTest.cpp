@@ -15,7 +15,6 @@ namespace game {
 namespace {
 
 using engine::Vector3;
-using train_test::TrainStage;
 
 struct WeldCase {
   std::string name;
@@ -46,17 +45,13 @@ constexpr const char* kWeldsThroughTheMiddle = R"({"objects": [
    "overrides": [{"type": "Train", "fields": {"weldingTrain": {"ref": "Red_2"}}}]}
 ]})";
 
-class TrainWeldTest : public testing::TestWithParam<WeldCase> {
+class TrainWeldTest : public train_test::StraightStageTest<WeldCase> {
  protected:
   TrainWeldTest() {
-    stage.Line(0, 0, 9);
-    stage.AddPlayerController();
-    stage.Build();
     cars = stage.InstantiateCars(GetParam().scene);
     stage.Step();
   }
 
-  TrainStage stage;
   std::vector<Train*> cars;
 };
 
