@@ -20,17 +20,42 @@ float SafeDepth(float z) {
   return z < 0.0f ? -kMin : kMin;
 }
 
-}  // namespace
+// The last answer of Camera::Main in a world, and the world's camera epoch it holds for.
+struct MainCameraCache : WorldService {
+  explicit MainCameraCache(World&) {}
+  std::uint64_t epoch = 0;  // the world's epochs start at 1
+  Ref<Camera> camera;
+  bool found = false;
+};
 
-Camera* Camera::Main() {
-  if (!World::HasCurrent()) return nullptr;
-  for (GameObject* go : World::Current().FindGameObjectsWithTag("MainCamera")) {
+Camera* FindMain(const World& world) {
+  for (GameObject* go : world.FindGameObjectsWithTag("MainCamera")) {
     for (Camera* camera : go->GetComponents<Camera>()) {
       if (camera->IsEnabled()) return camera;
     }
   }
   return nullptr;
 }
+
+}  // namespace
+
+Camera* Camera::Main() {
+  if (!World::HasCurrent()) return nullptr;
+  World& world = World::Current();
+  auto& cache = world.Service<MainCameraCache>();
+  // A camera that is gone reads empty; look again then too.
+  if (cache.epoch != world.CameraEpoch() || (cache.found && !cache.camera)) {
+    Camera* camera = FindMain(world);
+    cache.camera = camera ? Ref<Camera>(*camera) : Ref<Camera>();
+    cache.found = camera != nullptr;
+    cache.epoch = world.CameraEpoch();
+  }
+  return cache.camera.Get();
+}
+
+void Camera::OnEnable() { GetWorld().NoteCameraChange(); }
+void Camera::OnDisable() { GetWorld().NoteCameraChange(); }
+void Camera::OnDestroy() { GetWorld().NoteCameraChange(); }
 
 Rect Camera::PixelRect() const {
   const Screen& screen = GetWorld().Service<Screen>();

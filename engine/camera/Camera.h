@@ -26,7 +26,8 @@ class Camera : public Component {
   float orthographicSize = 5.0f;  // half the view height in world units (orthographic)
 
   // The first enabled camera on an active object tagged "MainCamera" in the current
-  // world, in creation order; null when there is none.
+  // world, in creation order; null when there is none. Found again only after the
+  // world's CameraEpoch moved on.
   static Camera* Main();
 
   // rect on the current screen size, clipped to the screen.
@@ -54,6 +55,10 @@ class Camera : public Component {
   // space (Matrix4x4::Perspective / Ortho conventions).
   Matrix4x4 WorldToCameraMatrix() const;
   Matrix4x4 ProjectionMatrix() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   std::string TypeName() const override { return "Camera"; }
 

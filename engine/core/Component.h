@@ -78,6 +78,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class ComponentTypeIndex;
 
   void Attach(GameObject& owner);
   void TrackCallback(std::shared_ptr<FrameCallback> callback);
@@ -103,6 +104,8 @@ class Component : public Object {
   bool enableNotified_ = false;  // awake, enabled and active in the hierarchy
   bool dead_ = false;
   bool runnable_ = false;
+  // Found on the first lookup by type (ComponentTypeIndex); 0 until then.
+  mutable std::uint16_t typeId_ = 0;
   GameObject* gameObject_ = nullptr;  // the owner; outlives this component
   std::unique_ptr<Extras> extras_;
 };

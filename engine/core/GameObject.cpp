@@ -17,8 +17,14 @@ GameObject::GameObject(World& world, Scene& scene, std::string name)
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetTag(std::string tag) {
+  tag_ = std::move(tag);
+  world_->NoteCameraChange();
+}
+
 Component& GameObject::AddComponentUnawake(std::unique_ptr<Component> component,
                                            ComponentCallbacks callbacks) {
+  world_->NoteCameraChange();  // it may be a camera
   Component& ref = *component;
   ref.Attach(*this);
   components_.push_back(std::move(component));
@@ -52,6 +58,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
   // that toggle objects again (they skip components already told).
   std::vector<Ref<GameObject>> changed;
   MarkActiveInHierarchy(parentActive, changed);
+  if (!changed.empty()) world_->NoteCameraChange();
   for (const Ref<GameObject>& ref : changed) {
     GameObject* object = ref.Get();
     if (object == nullptr) continue;

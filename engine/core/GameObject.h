@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentTypeIndex.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -24,7 +26,7 @@ class GameObject : public Object {
   const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
   const std::string& Tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(const std::string& tag) const { return tag_ == tag; }
   int Layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
@@ -55,7 +57,7 @@ class GameObject : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDead()) return t;
+      if (!c->IsDead() && ComponentTypeIndex::Is<T>(*c)) return As<T>(*c);
     }
     return nullptr;
   }
@@ -64,7 +66,7 @@ class GameObject : public Object {
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDead()) out.push_back(t);
+      if (!c->IsDead() && ComponentTypeIndex::Is<T>(*c)) out.push_back(As<T>(*c));
     }
     return out;
   }
@@ -110,6 +112,16 @@ class GameObject : public Object {
   friend class Transform;
   friend class Scene;
 
+  // A component known to be a T.
+  template <class T>
+  static T* As(Component& component) {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      return static_cast<T*>(&component);
+    } else {
+      return dynamic_cast<T*>(&component);  // an interface beside Component
+    }
+  }
+
   GameObject(World& world, Scene& scene, std::string name);
 
   void UpdateActiveInHierarchy(bool parentActive);
@@ -124,6 +136,8 @@ class GameObject : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  // Its teardown has begun (World::Kill).
+  bool killing_ = false;
   Transform* transform_ = nullptr;  // components_[0]
   std::vector<std::unique_ptr<Component>> components_;
 };

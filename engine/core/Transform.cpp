@@ -7,7 +7,9 @@
 
 namespace engine {
 
-GameObject* Transform::ParentObject() const { return parent_ ? &parent_->GetGameObject() : nullptr; }
+GameObject* Transform::ParentObject() const {
+  return parent_ ? &parent_->GetGameObject() : nullptr;
+}
 
 Transform& Transform::Root() {
   Transform* t = this;
@@ -24,6 +26,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Quaternion worldRotation = Rotation();
   const Vector3 worldScale = LossyScale();
 
+  GetWorld().NoteLayoutChange();  // a rectangle's parent rectangle may differ now
   DetachFromParent();
   parent_ = parent;
   if (parent_) {
@@ -44,13 +47,18 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       localScale_ = worldScale;
     }
   }
-  GetGameObject().UpdateActiveInHierarchy(parent_ ? parent_->GetGameObject().ActiveInHierarchy() : true);
+  GetGameObject().UpdateActiveInHierarchy(parent_ ? parent_->GetGameObject().ActiveInHierarchy()
+                                                  : true);
 }
 
 void Transform::DetachFromParent() {
   if (!parent_) return;
   auto& siblings = parent_->children_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  // From the back: teardown detaches the last child first, so this stays cheap for
+  // parents with thousands of children.
+  if (auto it = std::find(siblings.rbegin(), siblings.rend(), this); it != siblings.rend()) {
+    siblings.erase(std::next(it).base());
+  }
   parent_ = nullptr;
 }
 

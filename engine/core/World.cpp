@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -281,6 +282,25 @@ void World::DestroyImmediate(GameObject& object) {
 
 void World::Bury(const std::vector<GameObject*>& killed) {
   // Out of the scenes at once; the memory goes once no frame list is being walked.
+  constexpr std::size_t kFew = 16;
+  if (killed.size() > kFew) {
+    // Many at once (a scene's teardown): one pass over each scene they were in.
+    const std::unordered_set<const GameObject*> dead(killed.begin(), killed.end());
+    std::vector<Scene*> scenes;
+    for (const GameObject* go : killed) {
+      if (std::find(scenes.begin(), scenes.end(), go->scene_) == scenes.end()) {
+        scenes.push_back(go->scene_);
+      }
+    }
+    for (Scene* scene : scenes) {
+      auto& objects = scene->objects_;
+      for (auto& o : objects) {
+        if (dead.contains(o.get())) graveyard_.push_back(std::move(o));
+      }
+      std::erase_if(objects, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    }
+    return;
+  }
   for (GameObject* go : killed) {
     auto& objects = go->scene_->objects_;
     for (auto it = objects.begin(); it != objects.end(); ++it) {
@@ -294,7 +314,8 @@ void World::Bury(const std::vector<GameObject*>& killed) {
 }
 
 void World::Kill(GameObject& object, std::vector<GameObject*>& killed) {
-  if (std::find(killed.begin(), killed.end(), &object) != killed.end()) return;
+  if (object.killing_) return;
+  object.killing_ = true;
   object.MarkDestroyRequested();
   // Children first, then the object itself; the hierarchy goes as a whole.
   Transform& t = object.GetTransform();
@@ -348,7 +369,8 @@ void World::Compact() {
     for (StepList* list : {&updates_, &lateUpdates_, &fixedUpdates_}) {
       prune(list->entries);
       prune(list->pending);
-      std::erase_if(list->owned, [](const std::shared_ptr<FrameCallback>& cb) { return !cb->alive; });
+      std::erase_if(list->owned,
+                    [](const std::shared_ptr<FrameCallback>& cb) { return !cb->alive; });
     }
   }
   // Freeing may clear tokens only; no user code runs here.
@@ -372,10 +394,24 @@ Scene* World::FindScene(const std::string& name) const {
 
 void World::UnloadSceneImmediate(Scene& scene) {
   if (&scene == persistentScene_) return;
+  // Every hierarchy in one go, buried together: one pass over the scene, not one per
+  // object. Teardown may make objects in the scene; the loop takes those too.
   while (!scene.objects_.empty()) {
-    GameObject* root = scene.objects_.front().get();
-    while (root->GetTransform().Parent()) root = &root->GetTransform().Parent()->GetGameObject();
-    DestroyImmediate(*root);
+    std::vector<Ref<GameObject>> roots;
+    for (const auto& o : scene.objects_) {
+      if (!o->killing_ && !o->GetTransform().Parent()) roots.emplace_back(*o);
+    }
+    if (roots.empty()) {
+      GameObject* root = scene.objects_.front().get();
+      while (root->GetTransform().Parent()) root = &root->GetTransform().Parent()->GetGameObject();
+      roots.emplace_back(*root);
+    }
+    std::vector<GameObject*> killed;
+    for (const Ref<GameObject>& ref : roots) {
+      if (GameObject* root = ref.Get(); root && !root->killing_) Kill(*root, killed);
+    }
+    Bury(killed);
+    Compact();
   }
   auto it = std::find_if(scenes_.begin(), scenes_.end(),
                          [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
@@ -396,7 +432,8 @@ void World::UnloadSceneImmediate(Scene& scene) {
 
 GameObject& World::CreateGameObject(std::string name, Scene* scene) {
   Scene& target = scene ? *scene : *activeScene_;
-  target.objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, target, std::move(name))));
+  target.objects_.push_back(
+      std::unique_ptr<GameObject>(new GameObject(*this, target, std::move(name))));
   return *target.objects_.back();
 }
 
@@ -406,6 +443,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 void World::MoveToScene(GameObject& object, Scene& scene) {
   if (object.scene_ == &scene) return;
+  NoteCameraChange();  // the main camera is the first in scene order
   std::vector<GameObject*> moving;
   object.VisitHierarchy(true, [&](const GameObject& go) {
     moving.push_back(const_cast<GameObject*>(&go));
@@ -423,7 +461,8 @@ void World::MoveToScene(GameObject& object, Scene& scene) {
   }
 }
 
-void World::ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& visitor) const {
+void World::ForEachObject(bool includeInactive,
+                          const std::function<bool(GameObject&)>& visitor) const {
   for (const auto& scene : scenes_) {
     // Indexed: a visitor may create objects.
     for (size_t i = 0; i < scene->objects_.size(); ++i) {

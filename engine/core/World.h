@@ -134,6 +134,18 @@ class World {
   // Visits objects of every scene in creation order while the visitor returns true.
   void ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& visitor) const;
 
+  // Counts the changes that can change which camera is the main one: components added,
+  // cameras enabled, disabled or destroyed, tags, activity, objects moving between
+  // scenes. Camera::Main keeps its answer while the count stays.
+  std::uint64_t CameraEpoch() const { return cameraEpoch_; }
+  void NoteCameraChange() { ++cameraEpoch_; }
+
+  // Counts the changes that can move UI rectangles other than the one changed: a
+  // rectangle's size, anchors or pivot, canvases coming and going, re-parenting. Root
+  // canvases lay out all their rectangles only when it moved on.
+  std::uint64_t LayoutEpoch() const { return layoutEpoch_; }
+  void NoteLayoutChange() { ++layoutEpoch_; }
+
   // --- services
   // The service, created on first use.
   template <class S>
@@ -189,6 +201,8 @@ class World {
   FrameStage stage_ = FrameStage::Input;
   bool inFrame_ = false;
   std::uint64_t nextOrder_ = 1;
+  std::uint64_t cameraEpoch_ = 1;
+  std::uint64_t layoutEpoch_ = 1;
   int nextSceneHandle_ = 1;
 
   std::vector<std::unique_ptr<Scene>> scenes_;

@@ -176,5 +176,39 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCamera) {
   EXPECT_EQ(Camera::Main(), &third);
 }
 
+// Main keeps its answer between changes; each change below must be seen at once.
+TEST_F(CameraTest, MainIsFoundAgainWhenCamerasOrTagsChange) {
+  Camera& first = StageCamera("first");
+  ASSERT_EQ(Camera::Main(), &first);
+  first.GetGameObject().SetTag("Untagged");
+  EXPECT_EQ(Camera::Main(), nullptr) << "a changed tag";
+  Camera& second = StageCamera("second");
+  EXPECT_EQ(Camera::Main(), &second) << "a new camera";
+  first.GetGameObject().SetTag("MainCamera");
+  EXPECT_EQ(Camera::Main(), &first) << "the tag back: the first in creation order";
+  first.SetEnabled(false);
+  EXPECT_EQ(Camera::Main(), &second) << "a disabled camera";
+  first.SetEnabled(true);
+  ASSERT_EQ(Camera::Main(), &first);
+  world.Destroy(first.GetGameObject());
+  world.Step();
+  EXPECT_EQ(Camera::Main(), &second) << "a destroyed camera";
+  Camera& spare = second.GetGameObject().AddComponent<Camera>();
+  world.Destroy(second);
+  world.Step();
+  EXPECT_EQ(Camera::Main(), &spare) << "a destroyed camera component";
+  spare.GetGameObject().SetActive(false);
+  EXPECT_EQ(Camera::Main(), nullptr) << "an inactive object";
+  GameObject& bare = world.CreateGameObject("bare");
+  bare.SetTag("MainCamera");
+  ASSERT_EQ(Camera::Main(), nullptr);
+  Camera& late = bare.AddComponent<Camera>();
+  EXPECT_EQ(Camera::Main(), &late) << "a camera added to a tagged object";
+  GameObject& holder = world.CreateGameObject("holder");
+  holder.SetActive(false);
+  bare.GetTransform().SetParent(&holder.GetTransform());
+  EXPECT_EQ(Camera::Main(), nullptr) << "moved under an inactive parent";
+}
+
 }  // namespace
 }  // namespace engine
