@@ -71,9 +71,14 @@ Vector2 Canvas::Size() const {
   return {pixels.width / scale, pixels.height / scale};
 }
 
-void Canvas::PlaceRoot() {
+bool Canvas::PlaceRoot() {
   RectTransform* rect = GetComponent<RectTransform>();
   const Vector2 size = Size();
+  Transform& placed = GetTransform();
+  const Vector3 oldPosition = placed.LocalPosition();
+  const Quaternion oldRotation = placed.LocalRotation();
+  const Vector3 oldScale = placed.LocalScale();
+  const Vector2 oldSize = rect ? rect->sizeDelta_ : Vector2{};
   if (rect) {
     rect->anchorMin_ = Vector2::Zero();
     rect->anchorMax_ = Vector2::Zero();
@@ -106,6 +111,12 @@ void Canvas::PlaceRoot() {
   transform.SetLocalScale(
       {divide(scale, parentScale.x), divide(scale, parentScale.y), divide(scale, parentScale.z)});
   if (rect) rect->written_ = Vector2{transform.LocalPosition().x, transform.LocalPosition().y};
+  auto same = [](Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  const Quaternion r = transform.LocalRotation();
+  const Vector2 newSize = rect ? rect->sizeDelta_ : Vector2{};
+  return !same(oldPosition, transform.LocalPosition()) || !same(oldScale, transform.LocalScale()) ||
+         oldRotation.x != r.x || oldRotation.y != r.y || oldRotation.z != r.z ||
+         oldRotation.w != r.w || oldSize.x != newSize.x || oldSize.y != newSize.y;
 }
 
 void Canvas::LayOut(const GameObject& object) {
@@ -114,22 +125,44 @@ void Canvas::LayOut(const GameObject& object) {
   for (int i = 0; i < transform.ChildCount(); ++i) LayOut(transform.GetChild(i).GetGameObject());
 }
 
+void Canvas::FollowMoves(const GameObject& object) {
+  if (const RectTransform* rect = object.GetComponent<RectTransform>(); rect && rect->IsMoved()) {
+    rect->Sync();
+  }
+  const Transform& transform = object.GetTransform();
+  for (int i = 0; i < transform.ChildCount(); ++i) {
+    FollowMoves(transform.GetChild(i).GetGameObject());
+  }
+}
+
 void Canvas::UpdateLayout() {
   Canvas& root = RootCanvas();
-  LayOut(root.GetGameObject());
+  const bool placed = root.PlaceRoot();
+  const std::uint64_t epoch = GetWorld().LayoutEpoch();
+  if (placed || epoch != root.layoutEpoch_) {
+    root.layoutEpoch_ = epoch;
+    ++root.layoutPasses_;
+    LayOut(root.GetGameObject());
+  } else {
+    // Nothing a rectangle hangs on changed: only moves through transforms to take in.
+    FollowMoves(root.GetGameObject());
+  }
 }
 
 void Canvas::Awake() {
+  GetWorld().NoteLayoutChange();  // the rectangle below follows a canvas from now on
   creationOrder_ = GetWorld().Service<EventSystem>().NextCanvasOrder();
   GetGameObject().GetOrAddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
+  GetWorld().NoteLayoutChange();  // which canvas is a root may have changed
   GetWorld().Service<EventSystem>().AddCanvas(*this);
   registered_ = true;
 }
 
 void Canvas::OnDisable() {
+  GetWorld().NoteLayoutChange();
   if (!registered_) return;
   registered_ = false;
   GetWorld().Service<EventSystem>().RemoveCanvas(*this);

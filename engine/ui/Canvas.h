@@ -64,8 +64,12 @@ class Canvas final : public Component {
   // Canvas units.
   Vector2 Size() const;
 
-  // Places the root canvas and lays out every rectangle below it.
+  // Places the root canvas and lays out the rectangles below it: all of them when the
+  // root moved or resized or a rectangle's values or the hierarchy changed since the
+  // last time (the world's LayoutEpoch), else only those moved through their transform.
   void UpdateLayout();
+  // Full layouts of this root canvas so far.
+  int LayoutPasses() const { return layoutPasses_; }
 
   std::uint64_t CreationOrder() const { return creationOrder_; }
 
@@ -79,12 +83,17 @@ class Canvas final : public Component {
  private:
   friend class RectTransform;
 
-  // Puts the root canvas's object where the render mode says and sizes its rectangle.
-  void PlaceRoot();
+  // Puts the root canvas's object where the render mode says and sizes its rectangle;
+  // true when that changed anything.
+  bool PlaceRoot();
   // Parents before children.
   static void LayOut(const GameObject& object);
+  // Only the rectangles whose transform was moved (or never laid out).
+  static void FollowMoves(const GameObject& object);
 
   std::uint64_t creationOrder_ = 0;
+  std::uint64_t layoutEpoch_ = 0;  // the world's epochs start at 1
+  int layoutPasses_ = 0;
   bool registered_ = false;
 };
 

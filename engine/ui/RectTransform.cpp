@@ -1,9 +1,11 @@
 #include "engine/ui/RectTransform.h"
 
+#include <array>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine {
@@ -12,8 +14,24 @@ template <class F>
 void RectTransform::Change(F&& change) {
   const bool laidOut = written_.has_value();
   if (laidOut) Sync();
+  // Exactly, not Vector2's nearly-equal: any change moves the rectangles below.
+  const auto values = [this] {
+    return std::array{anchorMin_.x, anchorMin_.y, anchorMax_.x, anchorMax_.y,
+                      pivot_.x,     pivot_.y,     sizeDelta_.x, sizeDelta_.y};
+  };
+  const auto before = values();
   change();
+  // Setting what is already there (a script each frame) leaves the layout alone.
+  if (values() != before) NoteChange();
   if (laidOut) Sync();
+}
+
+void RectTransform::NoteChange() const { GetWorld().NoteLayoutChange(); }
+
+bool RectTransform::IsMoved() const {
+  if (!written_) return true;
+  const Vector3 local = GetTransform().LocalPosition();
+  return local.x != written_->x || local.y != written_->y;
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
@@ -57,12 +75,14 @@ Vector2 RectTransform::OffsetMax() const {
 void RectTransform::SetOffsetMin(Vector2 offset) {
   const Vector2 delta = offset - OffsetMin();
   sizeDelta_ -= delta;
+  NoteChange();
   SetAnchoredPosition(AnchoredPosition() + Vector2::Scale(delta, Vector2::One() - pivot_));
 }
 
 void RectTransform::SetOffsetMax(Vector2 offset) {
   const Vector2 delta = offset - OffsetMax();
   sizeDelta_ += delta;
+  NoteChange();
   SetAnchoredPosition(AnchoredPosition() + Vector2::Scale(delta, pivot_));
 }
 
@@ -147,7 +167,10 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
   return corners;
 }
 
-void RectTransform::Awake() { Sync(); }
+void RectTransform::Awake() {
+  NoteChange();  // the rectangles below now hang on this one
+  Sync();
+}
 
 void RectTransform::Describe(ComponentType<RectTransform>& type) {
   type.Setter("anchorMin", &RectTransform::SetAnchorMin)

@@ -75,6 +75,10 @@ class RectTransform final : public Component {
   Vector2 AnchorReference() const;
   // Folds a move of the transform into the anchored position, then writes the transform.
   void Sync() const;
+  // Never laid out, or moved through the transform since it was last.
+  bool IsMoved() const;
+  // A value the rectangles below depend on changed.
+  void NoteChange() const;
   void SyncAncestors() const;
   // Around a change of a value: keeps moves made through the transform, then applies.
   template <class F>

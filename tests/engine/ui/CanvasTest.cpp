@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestSupport.h"
 
 namespace engine {
@@ -101,6 +102,101 @@ TEST(CanvasTest, AnAnchoredElementFollowsAScreenResizeAtTheNextLayout) {
   // The frame's layout has moved the transform itself, not just the corners' answer.
   ExpectNear(badge.GetTransform().Position(), Vector3{2400.0f - 15.0f, 1080.0f - 15.0f, 0.0f});
   ExpectNear(badge.GetWorldCorners()[0], Vector3{2385.0f - 150.0f, 1065.0f - 75.0f, 0.0f});
+}
+
+// A 1280 x 720 overlay with a 400 x 200 panel in its middle and a badge in the panel's
+// top right corner, 10 units in.
+class CanvasLayoutTest : public ::testing::Test {
+ protected:
+  CanvasLayoutTest() {
+    world.Service<Screen>().SetSize(1280, 720);
+    canvas = &world.CreateGameObject("Canvas").AddComponent<Canvas>();
+    panel = &MakeRect(canvas->GetGameObject(), "Panel",
+                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
+    badge =
+        &MakeRect(panel->GetGameObject(), "Badge", {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {50, 50}});
+    world.Step();
+  }
+  Vector3 BadgeAt() const { return badge->GetTransform().Position(); }
+
+  World world;
+  Canvas* canvas = nullptr;
+  RectTransform* panel = nullptr;
+  RectTransform* badge = nullptr;
+};
+
+TEST_F(CanvasLayoutTest, FramesWithoutChangesLayNothingOutAgain) {
+  const int passes = canvas->LayoutPasses();
+  const Vector3 at = BadgeAt();
+  for (int i = 0; i < 5; ++i) world.Step();
+  EXPECT_EQ(canvas->LayoutPasses(), passes);
+  ExpectNear(BadgeAt(), at);
+}
+
+TEST_F(CanvasLayoutTest, AChangedSizeOrAnchorOrScreenLaysOutAgainAtTheNextFrame) {
+  ExpectNear(BadgeAt(), Vector3{640.0f + 190.0f, 360.0f + 90.0f, 0.0f});
+  int passes = canvas->LayoutPasses();
+  panel->SetSizeDelta({600, 300});
+  world.Step();
+  EXPECT_GT(canvas->LayoutPasses(), passes) << "a size";
+  ExpectNear(BadgeAt(), Vector3{640.0f + 290.0f, 360.0f + 140.0f, 0.0f});
+
+  passes = canvas->LayoutPasses();
+  badge->SetAnchorMin({0, 0});
+  badge->SetAnchorMax({0, 0});
+  world.Step();
+  EXPECT_GT(canvas->LayoutPasses(), passes) << "an anchor";
+  ExpectNear(BadgeAt(), Vector3{640.0f - 300.0f - 10.0f, 360.0f - 150.0f - 10.0f, 0.0f});
+
+  passes = canvas->LayoutPasses();
+  world.Service<Screen>().SetSize(2560, 1440);  // two pixels a unit
+  world.Step();
+  EXPECT_GT(canvas->LayoutPasses(), passes) << "the screen";
+  ExpectNear(BadgeAt(), Vector3{1280.0f - 620.0f, 720.0f - 320.0f, 0.0f});
+}
+
+// A move through the transform is taken in the frame it is made, against the layout of
+// that frame: a later resize of the parent carries the moved badge along with the corner.
+TEST_F(CanvasLayoutTest, AMoveThroughTheTransformIsKeptWhenTheParentResizesLater) {
+  Transform& t = badge->GetTransform();
+  t.SetLocalPosition(t.LocalPosition() + Vector3{-30.0f, 0.0f, 0.0f});
+  world.Step();
+  world.Step();
+  ExpectNear(badge->AnchoredPosition(), Vector2{-40.0f, -10.0f});
+  panel->SetSizeDelta({600, 300});
+  world.Step();
+  ExpectNear(BadgeAt(), Vector3{640.0f + 300.0f - 40.0f, 360.0f + 150.0f - 10.0f, 0.0f});
+}
+
+TEST_F(CanvasLayoutTest, AChangedTextIsLaidOutAgainAndAnUnchangedOneIsNot) {
+  Text& label = badge->GetGameObject().AddComponent<Text>();
+  label.SetText("abc");
+  world.Step();
+  ASSERT_EQ(label.CharacterCount(), 3);
+  const int version = label.LayoutVersion();
+  for (int i = 0; i < 3; ++i) {
+    world.Step();
+    EXPECT_EQ(label.CharacterCount(), 3);
+  }
+  EXPECT_EQ(label.LayoutVersion(), version);
+  label.SetText("abcd");
+  world.Step();
+  EXPECT_EQ(label.CharacterCount(), 4);
+  EXPECT_GT(label.LayoutVersion(), version);
+}
+
+TEST_F(CanvasLayoutTest, ARectReparentedIntoTheCanvasIsLaidOutInItsNewParent) {
+  GameObject& loose = world.CreateGameObject("Loose");
+  RectTransform& rect = loose.AddComponent<RectTransform>();
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({0, 0});
+  rect.SetAnchoredPosition({5, 5});
+  world.Step();
+  loose.GetTransform().SetParent(&panel->GetTransform(), false);
+  world.Step();
+  // The local values stay: the pivot sits at (5, 5) from the panel's lower left corner.
+  ExpectNear(loose.GetTransform().Position(),
+             Vector3{640.0f - 200.0f + 5.0f, 360.0f - 100.0f + 5.0f, 0.0f});
 }
 
 TEST(CanvasTest, ACameraCanvasFillsTheCamerasViewAtItsPlaneDistance) {
