@@ -35,6 +35,12 @@ Result<std::string> ContentLocator::ReadText(const std::string& path) const {
   return source_->ReadText(path);
 }
 
+Result<ContentSource::Head> ContentLocator::ReadHead(const std::string& path,
+                                                     std::size_t count) const {
+  if (Status ok = CheckContentPath(path); !ok) return Fail(ok.ErrorMessage());
+  return source_->ReadHead(path, count);
+}
+
 bool ContentLocator::Exists(const std::string& path) const {
   return CheckContentPath(path).Ok() && source_->Exists(path);
 }

@@ -23,9 +23,12 @@ class ContentLocator : public WorldService {
   void SetRoot(std::filesystem::path root);
   void SetSource(std::shared_ptr<const ContentSource> source);
   const ContentSource& Source() const { return *source_; }
+  // For readers that come back later, when the locator may have been pointed elsewhere.
+  std::shared_ptr<const ContentSource> SharedSource() const { return source_; }
 
   // Checks the path (relative, inside the root) before reading.
   Result<std::string> ReadText(const std::string& path) const;
+  Result<ContentSource::Head> ReadHead(const std::string& path, std::size_t count) const;
   bool Exists(const std::string& path) const;
   std::string Describe(const std::string& path) const { return source_->Describe(path); }
 

@@ -4,6 +4,7 @@
 
 #include "engine/assets/ContentPath.h"
 #include "engine/io/AtomicFile.h"
+#include "engine/io/FileHead.h"
 
 namespace engine {
 namespace {
@@ -16,6 +17,14 @@ Result<std::string> DiskContentSource::ReadText(const std::string& path) const {
   auto bytes = ReadFileBytes(root_ / path, kMaxContentFileBytes);
   if (!bytes) return Fail(bytes.ErrorMessage());
   return std::string(bytes->begin(), bytes->end());
+}
+
+Result<ContentSource::Head> DiskContentSource::ReadHead(const std::string& path,
+                                                        std::size_t count) const {
+  if (Status ok = CheckContentPath(path); !ok) return Fail(ok.ErrorMessage());
+  auto head = ReadFileHead(root_ / path, count);
+  if (!head) return Fail(head.ErrorMessage());
+  return Head{std::string(head->bytes.begin(), head->bytes.end()), head->size};
 }
 
 bool DiskContentSource::Exists(const std::string& path) const {

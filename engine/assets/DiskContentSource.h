@@ -15,6 +15,7 @@ class DiskContentSource : public ContentSource {
   Result<std::string> ReadText(const std::string& path) const override;
   bool Exists(const std::string& path) const override;
   std::string Describe(const std::string& path) const override;
+  Result<Head> ReadHead(const std::string& path, std::size_t count) const override;
 
   const std::filesystem::path& Root() const { return root_; }
 

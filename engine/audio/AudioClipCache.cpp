@@ -29,6 +29,53 @@ Result<std::shared_ptr<const AudioClip>> AudioClipCache::Decode(const std::strin
   return Fail(std::string(shownAs) + ": unknown audio format (clips are .wav files)");
 }
 
+int AudioClipCache::ClipCount() const {
+  int n = 0;
+  for (const auto& [key, entry] : clips_) n += entry.clip ? 1 : 0;
+  return n;
+}
+
+int AudioClipCache::DecodedCount() const {
+  int n = 0;
+  for (const auto& [key, entry] : clips_) n += entry.clip && entry.clip->IsDecoded() ? 1 : 0;
+  return n;
+}
+
+Result<std::shared_ptr<const AudioClip>> AudioClipCache::Cached(const std::string& key) const {
+  const Entry& entry = clips_.at(key);
+  if (entry.clip) return entry.clip;
+  return Fail(entry.error);
+}
+
+Result<std::shared_ptr<const AudioClip>> AudioClipCache::LoadOnUse(const Asset& asset,
+                                                                   const ContentLocator& content) {
+  const std::string& path = asset.Path();
+  const std::string shown = content.Describe(path);
+  const std::string key = shown + '\n' + asset.Name();
+  if (clips_.contains(key)) return Cached(key);
+  Entry& entry = clips_[key];
+  if (!EndsWith(path, ".wav")) {
+    entry.error = shown + ": unknown audio format (clips are .wav files)";
+    return Fail(entry.error);
+  }
+  auto head = content.ReadHead(path, WavFile::kHeadBytes);
+  Status checked =
+      head ? WavFile::CheckHead(head->bytes, head->size, shown) : Status(Fail(head.ErrorMessage()));
+  if (!checked) {
+    entry.error = checked.ErrorMessage();
+    return Fail(entry.error);
+  }
+  // The source as it is now: the clip reads from where the check looked.
+  auto decode = [source = content.SharedSource(), path, name = asset.Name(),
+                 shown]() -> Result<std::shared_ptr<const AudioClip>> {
+    auto bytes = source->ReadText(path);
+    if (!bytes) return Fail(bytes.ErrorMessage());
+    return Decode(path, bytes.Value(), name, shown);
+  };
+  entry.clip = std::make_shared<const AudioClip>(asset.Name(), std::move(decode));
+  return entry.clip;
+}
+
 Result<std::shared_ptr<const AudioClip>> AudioClipCache::Load(const Asset& asset,
                                                               const ContentLocator& content) {
   return Load(asset.Path(), asset.Name(), content);
@@ -39,10 +86,7 @@ Result<std::shared_ptr<const AudioClip>> AudioClipCache::Load(const std::string&
                                                               const ContentLocator& content) {
   const std::string shown = content.Describe(path);
   const std::string key = shown + '\n' + name;
-  if (auto it = clips_.find(key); it != clips_.end()) {
-    if (it->second.clip) return it->second.clip;
-    return Fail(it->second.error);
-  }
+  if (clips_.contains(key)) return Cached(key);
   Entry& entry = clips_[key];
   auto bytes = content.ReadText(path);
   if (!bytes) {

@@ -12,7 +12,8 @@
 namespace engine {
 
 // A clip field in a scene or prefab file: the address of an "audio" asset (or null),
-// decoded at once. Lists of clips ("Bgms": [...]) follow from the list codec.
+// decoded when first played (its header is checked at once). Lists of clips ("Bgms": [...]) follow
+// from the list codec.
 template <>
 struct FieldCodec<std::shared_ptr<const AudioClip>> {
   static std::string Kind() { return "audio clip address"; }
@@ -29,7 +30,7 @@ struct FieldCodec<std::shared_ptr<const AudioClip>> {
     if (!asset) return false;
     // The real world's cache, also during a trial build in a scratch world.
     auto clip =
-        ctx.Assets().GetWorld().Service<AudioClipCache>().Load(*asset, ctx.Assets().Content());
+        ctx.Assets().GetWorld().Service<AudioClipCache>().LoadOnUse(*asset, ctx.Assets().Content());
     if (!clip) return ctx.Fail(clip.ErrorMessage());
     out = clip.Value();
     return true;

@@ -89,68 +89,105 @@ Result<Format> ReadFormat(std::string_view chunk, const std::string& where) {
   return Format{channels, static_cast<int>(rate), blockAlign};
 }
 
-}  // namespace
+// What a walk over a file's chunks found. `bytes` may be only the file's first bytes:
+// then whatever lies beyond them is left unchecked (`whole` false).
+struct Walk {
+  std::optional<Format> format;
+  std::optional<std::string_view> data;  // when its bytes were there
+  bool whole = true;
+};
 
-Result<std::shared_ptr<const AudioClip>> WavFile::Parse(std::string_view bytes, std::string name,
-                                                        std::string_view source) {
-  const std::string where = std::string(source);
-  if (bytes.size() < 12) {
-    return Fail(where + ": not a WAV file (" + std::to_string(bytes.size()) +
+Result<Walk> WalkChunks(std::string_view bytes, std::uint64_t fileSize, const std::string& where) {
+  Walk walk;
+  if (fileSize < 12) {
+    return Fail(where + ": not a WAV file (" + std::to_string(fileSize) +
                 " bytes, too short for a RIFF header)");
+  }
+  if (bytes.size() < 12) {
+    walk.whole = false;
+    return walk;
   }
   if (bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
     return Fail(where + ": not a WAV file (no RIFF/WAVE header)");
   }
   // 64-bit sums: no size in the file can wrap an offset around.
   const std::uint64_t riffEnd = std::uint64_t{U32(bytes, 4)} + 8;
-  if (riffEnd > bytes.size()) {
+  if (riffEnd > fileSize) {
     return Fail(where + ": the RIFF header claims " + std::to_string(riffEnd) +
-                " bytes but the file has " + std::to_string(bytes.size()) + " (truncated?)");
+                " bytes but the file has " + std::to_string(fileSize) + " (truncated?)");
   }
-  const std::string_view riff = bytes.substr(0, static_cast<std::size_t>(riffEnd));
-
-  std::optional<Format> format;
-  std::optional<std::string_view> data;
+  std::uint64_t dataSize = 0;
+  bool dataSeen = false;
   std::uint64_t at = 12;
-  while (at < riff.size()) {
-    if (riff.size() - at < 8) {
+  while (at < riffEnd) {
+    if (riffEnd - at < 8) {
       return Fail(where + ": a chunk header at byte " + std::to_string(at) + " is truncated");
     }
-    const std::string_view id = riff.substr(static_cast<std::size_t>(at), 4);
-    const std::uint64_t size = U32(riff, static_cast<std::size_t>(at) + 4);
-    const std::uint64_t body = at + 8;
-    if (size > riff.size() - body) {
-      return Fail(where + ": chunk " + ShowId(id) + " claims " + std::to_string(size) +
-                  " bytes but only " + std::to_string(riff.size() - body) + " remain");
+    if (at + 8 > bytes.size()) {
+      walk.whole = false;
+      break;
     }
-    const std::string_view chunk =
-        riff.substr(static_cast<std::size_t>(body), static_cast<std::size_t>(size));
+    const std::string_view id = bytes.substr(static_cast<std::size_t>(at), 4);
+    const std::uint64_t size = U32(bytes, static_cast<std::size_t>(at) + 4);
+    const std::uint64_t body = at + 8;
+    if (size > riffEnd - body) {
+      return Fail(where + ": chunk " + ShowId(id) + " claims " + std::to_string(size) +
+                  " bytes but only " + std::to_string(riffEnd - body) + " remain");
+    }
+    const bool present = body + size <= bytes.size();
     if (id == "fmt ") {
-      if (format) return Fail(where + ": two 'fmt ' chunks");
-      auto read = ReadFormat(chunk, where);
+      if (walk.format) return Fail(where + ": two 'fmt ' chunks");
+      if (!present) {
+        walk.whole = false;
+        break;
+      }
+      auto read = ReadFormat(
+          bytes.substr(static_cast<std::size_t>(body), static_cast<std::size_t>(size)), where);
       if (!read) return Fail(read.ErrorMessage());
-      format = read.Value();
+      walk.format = read.Value();
     } else if (id == "data") {
-      if (!format) return Fail(where + ": the 'data' chunk comes before the 'fmt ' chunk");
-      if (data) return Fail(where + ": two 'data' chunks");
-      data = chunk;
+      if (!walk.format) return Fail(where + ": the 'data' chunk comes before the 'fmt ' chunk");
+      if (dataSeen) return Fail(where + ": two 'data' chunks");
+      dataSeen = true;
+      dataSize = size;
+      if (present) {
+        walk.data = bytes.substr(static_cast<std::size_t>(body), static_cast<std::size_t>(size));
+      }
     }
     // Chunks are padded to an even size; a missing pad byte at the very end is forgiven.
     at = body + size + (size & 1);
   }
-  if (!format) return Fail(where + ": no 'fmt ' chunk");
-  if (!data) return Fail(where + ": no 'data' chunk");
-  if (data->size() % static_cast<std::size_t>(format->blockAlign) != 0) {
-    return Fail(where + ": the 'data' chunk has " + std::to_string(data->size()) +
-                " bytes, not a whole number of " + std::to_string(format->blockAlign) +
+  if (!walk.whole) return walk;
+  if (!walk.format) return Fail(where + ": no 'fmt ' chunk");
+  if (!dataSeen) return Fail(where + ": no 'data' chunk");
+  if (dataSize % static_cast<std::uint64_t>(walk.format->blockAlign) != 0) {
+    return Fail(where + ": the 'data' chunk has " + std::to_string(dataSize) +
+                " bytes, not a whole number of " + std::to_string(walk.format->blockAlign) +
                 "-byte frames");
   }
-  std::vector<std::int16_t> samples(data->size() / 2);
+  return walk;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const AudioClip>> WavFile::Parse(std::string_view bytes, std::string name,
+                                                        std::string_view source) {
+  auto walk = WalkChunks(bytes, bytes.size(), std::string(source));
+  if (!walk) return Fail(walk.ErrorMessage());
+  const Format& format = *walk->format;
+  const std::string_view data = *walk->data;
+  std::vector<std::int16_t> samples(data.size() / 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    samples[i] = static_cast<std::int16_t>(U16(*data, i * 2));
+    samples[i] = static_cast<std::int16_t>(U16(data, i * 2));
   }
-  return std::make_shared<const AudioClip>(std::move(name), format->sampleRate, format->channels,
+  return std::make_shared<const AudioClip>(std::move(name), format.sampleRate, format.channels,
                                            std::move(samples));
+}
+
+Status WavFile::CheckHead(std::string_view head, std::uint64_t fileSize, std::string_view source) {
+  auto walk = WalkChunks(head, fileSize, std::string(source));
+  if (!walk) return Fail(walk.ErrorMessage());
+  return Done{};
 }
 
 Result<std::shared_ptr<const AudioClip>> WavFile::Load(const std::string& path) {

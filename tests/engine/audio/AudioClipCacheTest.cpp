@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClipField.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/WavFile.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentContext.h"
@@ -127,6 +128,68 @@ TEST_F(AudioClipCacheTest, ABadClipInASceneNamesTheFieldAndTheFile) {
       "fields": {"clip": 3}}]}]})");
   ASSERT_FALSE(wrongType.Ok());
   EXPECT_NE(wrongType.ErrorMessage().find("expected an audio clip address"), std::string::npos);
+}
+
+TEST_F(AudioClipCacheTest, AClipOfASceneIsReadWhenItIsFirstPlayed) {
+  AddSound("SoundTouch", "sound/SoundTouch.wav", Wav(0.1));
+  auto roots = Build(R"({"objects": [{"name": "Player", "components": [{"type": "ClipList",
+      "fields": {"clips": ["SoundTouch"]}}]}]})");
+  ASSERT_TRUE(roots.Ok()) << roots.ErrorMessage();
+  const auto& clip = roots->front()->GetComponent<ClipList>()->clips.at(0);
+  EXPECT_EQ(clip->Name(), "SoundTouch");
+  EXPECT_FALSE(clip->IsDecoded());
+  // Not read yet: what the file holds when the clip is first played is what plays.
+  files->Add("sound/SoundTouch.wav", Wav(0.3));
+  EXPECT_DOUBLE_EQ(clip->Length(), 0.3);
+  EXPECT_TRUE(clip->IsDecoded());
+  // The cache hands out the same clip to a voice asking for the file.
+  auto again = Cache().Load("sound/SoundTouch.wav", "SoundTouch", Content());
+  ASSERT_TRUE(again.Ok());
+  EXPECT_EQ(again.Value(), clip);
+}
+
+// A long chunk ahead of the format hides it from the check of the header; the fault is
+// reported when the clip is first played, and the clip plays nothing.
+TEST_F(AudioClipCacheTest, AFaultBeyondTheHeaderIsReportedWhenTheClipIsFirstPlayed) {
+  const std::string good = Wav(0.1);
+  std::string padded = good.substr(0, 12);
+  const std::string pad(WavFile::kHeadBytes, 'x');
+  auto put32 = [](std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  padded += "LIST";
+  put32(padded, static_cast<std::uint32_t>(pad.size()));
+  padded += pad;
+  std::string rest = good.substr(12);
+  rest[8 + 14] = 8;  // bits per sample in the 'fmt ' chunk: 8, which is not read
+  padded += rest;
+  const std::uint32_t riff = static_cast<std::uint32_t>(padded.size() - 8);
+  for (int i = 0; i < 4; ++i) padded[4 + i] = static_cast<char>((riff >> (8 * i)) & 0xFF);
+  AddSound("SoundOdd", "sound/SoundOdd.wav", padded);
+  auto roots = Build(R"({"objects": [{"name": "Player", "components": [{"type": "ClipList",
+      "fields": {"clips": ["SoundOdd"]}}]}]})");
+  ASSERT_TRUE(roots.Ok()) << roots.ErrorMessage();
+  const auto& clip = roots->front()->GetComponent<ClipList>()->clips.at(0);
+  ScopedLogCapture log;
+  EXPECT_EQ(clip->Frames(), 0u);
+  EXPECT_EQ(clip->SampleAt(0, 0), 0.0f);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("audio clip 'SoundOdd'")) << log.Lines()[0];
+  EXPECT_TRUE(log.Contains("sound/SoundOdd.wav")) << log.Lines()[0];
+  EXPECT_TRUE(log.Contains("8 bits per sample")) << log.Lines()[0];
+  EXPECT_EQ(clip->Length(), 0.0);  // said once
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(AudioClipCacheTest, AMissingFileOfASceneFailsTheLoad) {
+  ASSERT_TRUE(world.Service<AssetRegistry>()
+                  .AddEntry(AssetEntry{"SoundGone", "audio", "sound/SoundGone.wav", {}, {}})
+                  .Ok());
+  auto roots = Build(R"({"objects": [{"name": "Player", "components": [{"type": "ClipList",
+      "fields": {"clips": ["SoundGone"]}}]}]})");
+  ASSERT_FALSE(roots.Ok());
+  EXPECT_NE(roots.ErrorMessage().find("sound/SoundGone.wav"), std::string::npos)
+      << roots.ErrorMessage();
 }
 
 }  // namespace
