@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/desktop/FingerSlots.h"
@@ -28,6 +29,17 @@ namespace app {
 namespace {
 
 constexpr int kSupersample = 2;  // window frames are drawn twice as large and filtered down
+
+// One line for the log: which renderer draws the window, and whether the GPU does.
+std::string DescribeRenderer(SDL_Renderer& renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(&renderer, &info) != 0) {
+    return std::string("drawing with an unknown renderer: ") + SDL_GetError();
+  }
+  const bool accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  return std::string("drawing with SDL's ") + (info.name ? info.name : "unnamed") + " renderer (" +
+         (accelerated ? "accelerated" : "software, slower") + ")";
+}
 
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
@@ -324,14 +336,20 @@ int RunWindow(const WindowOptions& options) {
     std::cerr << "railbook: cannot open a window: " << SDL_GetError() << "\n";
     return 1;
   }
-  SdlRendererPtr renderer(SDL_CreateRenderer(
-      window.get(), -1,
-      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-  if (!renderer) renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+  // An accelerated renderer first (with render targets for supersampling, else
+  // without), the software one only when there is none.
+  SdlRendererPtr renderer;
+  const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+  for (const Uint32 wanted :
+       {accelerated | SDL_RENDERER_TARGETTEXTURE, accelerated, Uint32{SDL_RENDERER_SOFTWARE}}) {
+    renderer.reset(SDL_CreateRenderer(window.get(), -1, wanted));
+    if (renderer) break;
+  }
   if (!renderer) {
     std::cerr << "railbook: cannot draw into the window: " << SDL_GetError() << "\n";
     return 1;
   }
+  engine::Log::Info(DescribeRenderer(*renderer));
   SDL_SetWindowMinimumSize(window.get(), 320, 180);
   DesktopSession session(std::move(window), std::move(renderer), world, std::move(*booted));
   return session.Run();

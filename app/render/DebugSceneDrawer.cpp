@@ -1,6 +1,8 @@
 #include "app/render/DebugSceneDrawer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "app/render/CameraView.h"
@@ -38,6 +40,43 @@ Vector3 GroundFocus(const CameraView& view) {
     return {view.position.x + view.forward.x * t, 0.0f, view.position.z + view.forward.z * t};
   }
   return {view.position.x, 0.0f, view.position.z};
+}
+
+constexpr float kGroundHalfSize = 120.0f;
+
+// Whether the ground square (centre, half size) fills the whole picture: every corner of
+// the picture sees it between the near and far planes. The square is convex and a
+// plane's points map to the screen projectively, so the corners decide for every pixel.
+// A tilted camera that sees the horizon fails this, and the sky is drawn.
+bool GroundFills(const CameraView& view, Vector3 center, float halfSize, float width,
+                 float height) {
+  const engine::Rect& r = view.pixelRect;
+  if (r.width <= 0.0f || r.height <= 0.0f || r.xMin() > 0.0f || r.yMin() > 0.0f ||
+      r.xMax() < width || r.yMax() < height) {
+    return false;
+  }
+  const std::optional<engine::Matrix4x4> clipToWorld = view.worldToClip.TryInverse();
+  if (!clipToWorld) return false;
+  auto unproject = [&](float x, float y, float z) {
+    const engine::Vector4 p = *clipToWorld * engine::Vector4{x, y, z, 1.0f};
+    return Vector3{p.x / p.w, p.y / p.w, p.z / p.w};
+  };
+  // A hair inside, so rounding at the edge of the square never decides.
+  const float inside = halfSize * 0.999f;
+  for (const engine::Vector2 corner :
+       {engine::Vector2{0.0f, 0.0f}, {width, 0.0f}, {0.0f, height}, {width, height}}) {
+    const float x = (corner.x - r.x) / r.width * 2.0f - 1.0f;
+    const float y = (corner.y - r.y) / r.height * 2.0f - 1.0f;
+    const Vector3 nearPoint = unproject(x, y, -1.0f);
+    const Vector3 farPoint = unproject(x, y, 1.0f);
+    if (!(nearPoint.y > 0.0f && farPoint.y < 0.0f)) return false;
+    const float t = nearPoint.y / (nearPoint.y - farPoint.y);
+    const Vector3 hit = nearPoint + (farPoint - nearPoint) * t;
+    if (!(std::fabs(hit.x - center.x) < inside && std::fabs(hit.z - center.z) < inside)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Boxes this low lie on the ground like rails and sleepers: they are drawn under
@@ -123,7 +162,14 @@ void DebugSceneDrawer::Draw(engine::World& world, DrawList& list, float pixelSca
     const CameraView view = CameraView::From(*camera, pixelScale);
     Renderer3D renderer(view, list);
     renderer.SetFog(FogFor(view));
-    renderer.DrawGround(GroundFocus(view), 120.0f, 24, kGround);
+    const Vector3 focus = GroundFocus(view);
+    const std::size_t before = list.Items().size();
+    renderer.DrawGround(focus, kGroundHalfSize, 24, kGround);
+    if (kGround.a >= 1.0f &&
+        GroundFills(view, focus, kGroundHalfSize, static_cast<float>(list.Width()),
+                    static_cast<float>(list.Height()))) {
+      list.MarkCovering(before);
+    }
     DrawBoxes(world, renderer);
   }
 

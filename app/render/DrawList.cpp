@@ -48,6 +48,13 @@ void DrawList::AddGlyphs(std::span<const GlyphQuad> glyphs, TextureId atlas, int
   items_.push_back(item);
 }
 
+void DrawList::MarkCovering(std::size_t firstItem) {
+  // One item carries the mark: the backend starts at the last marked one, and the
+  // others of the group are drawn from there on anyway.
+  if (firstItem >= items_.size() || items_.size() - firstItem != 1) return;
+  items_.back().coversTarget = true;
+}
+
 void DrawList::Sort() {
   std::stable_sort(items_.begin(), items_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;

@@ -78,6 +78,8 @@ struct DrawItem {
   float depth = 0.0f;       // distance from the viewer; larger is drawn first within a layer
   std::uint32_t first = 0;  // into vertices (three per triangle) or glyphs
   std::uint32_t count = 0;  // vertices or glyphs
+  // Opaque and covering the whole picture: nothing painted before it shows.
+  bool coversTarget = false;
 };
 
 // A frame's draw list. Drawers append; Sort puts it in painting order (layer ascending,
@@ -100,6 +102,10 @@ class DrawList {
   void AddGlyphs(std::span<const GlyphQuad> glyphs, TextureId atlas, DrawLayer layer, float depth) {
     AddGlyphs(glyphs, atlas, static_cast<int>(layer), depth);
   }
+
+  // Marks the one item added since the list had `firstItem` items as opaque and covering
+  // the whole picture (the drawer that made it knows); nothing when it added none or more.
+  void MarkCovering(std::size_t firstItem);
 
   // Stable: items with equal layer and depth keep the order they were added in.
   void Sort();

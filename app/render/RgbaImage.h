@@ -19,5 +19,7 @@ struct RgbaImage {
 // Averages factor x factor blocks: the supersampled frame becomes a smooth one. The size
 // is divided (rounding down); factor 1 returns a copy.
 RgbaImage Downsample(const RgbaImage& image, int factor);
+// The same from rows `pitch` bytes apart (a surface's pixels), without copying them first.
+RgbaImage Downsample(const std::uint8_t* pixels, int width, int height, int pitch, int factor);
 
 }  // namespace app

@@ -9,14 +9,17 @@ SDL_Color ToSdl(engine::Color32 c) { return {c.r, c.g, c.b, c.a}; }
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+// The first item still to draw: a covering item hides everything painted before it.
+std::size_t FirstVisible(const std::vector<DrawItem>& items) {
+  for (std::size_t i = items.size(); i-- > 0;) {
+    if (items[i].coversTarget) return i;
+  }
+  return 0;
+}
+
 }  // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer& renderer) : renderer_(&renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    oneShapePerCall_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-  }
-}
+SdlBackend::SdlBackend(SDL_Renderer& renderer, Mode mode) : renderer_(&renderer), mode_(mode) {}
 
 engine::Status SdlBackend::SetTexture(TextureId id, const TextureImage& image) {
   if (id == kWhiteTexture) return engine::Fail("texture id 0 is the plain white texture");
@@ -52,56 +55,94 @@ void SdlBackend::Clear(engine::Color color) {
   SDL_RenderClear(renderer_);
 }
 
-engine::Status SdlBackend::Submit(TextureId texture, const SDL_Vertex* vertices, int count) {
+engine::Status SdlBackend::Submit(const int* indices, int count) {
   SDL_Texture* handle = nullptr;
-  if (texture != kWhiteTexture) handle = textures_.at(texture).handle.get();
-  if (SDL_RenderGeometry(renderer_, handle, vertices, count, nullptr, 0) != 0) {
+  if (key_.texture != kWhiteTexture) handle = textures_.at(key_.texture).handle.get();
+  // Untextured geometry blends by the draw mode, textured by the texture's.
+  if (!handle) {
+    SDL_SetRenderDrawBlendMode(renderer_, key_.blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  }
+  ++calls_;
+  if (SDL_RenderGeometry(renderer_, handle, vertices_.data(), static_cast<int>(vertices_.size()),
+                         indices, count) != 0) {
     return engine::Fail(SdlError("drawing failed"));
   }
   return engine::Done{};
 }
 
-engine::Status SdlBackend::Flush(TextureId texture) {
-  if (batch_.empty()) return engine::Done{};
-  auto submitted = Submit(texture, batch_.data(), static_cast<int>(batch_.size()));
-  batch_.clear();
+engine::Status SdlBackend::Flush() {
+  if (indices_.empty()) return engine::Done{};
+  auto submitted = Submit(indices_.data(), static_cast<int>(indices_.size()));
+  vertices_.clear();
+  indices_.clear();
   return submitted;
 }
 
-engine::Status SdlBackend::SubmitEach(TextureId texture, int shapeSize) {
-  for (std::size_t i = 0; i + static_cast<std::size_t>(shapeSize) <= batch_.size();
-       i += static_cast<std::size_t>(shapeSize)) {
-    if (auto drawn = Submit(texture, batch_.data() + i, shapeSize); !drawn) return drawn;
+engine::Status SdlBackend::FlushEach(int shapeIndices) {
+  const auto shape = static_cast<std::size_t>(shapeIndices);
+  for (std::size_t i = 0; i + shape <= indices_.size(); i += shape) {
+    if (auto drawn = Submit(indices_.data() + i, shapeIndices); !drawn) return drawn;
   }
-  batch_.clear();
+  vertices_.clear();
+  indices_.clear();
   return engine::Done{};
 }
 
+engine::Status SdlBackend::Use(BatchKey key) {
+  if (key == key_) return engine::Done{};
+  auto flushed = Flush();
+  key_ = key;
+  return flushed;
+}
+
+void SdlBackend::AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+  const int first = static_cast<int>(vertices_.size());
+  vertices_.insert(vertices_.end(), {a, b, c});
+  indices_.insert(indices_.end(), {first, first + 1, first + 2});
+}
+
+void SdlBackend::AddQuad(const SDL_Vertex (&corners)[4]) {
+  const int first = static_cast<int>(vertices_.size());
+  vertices_.insert(vertices_.end(), std::begin(corners), std::end(corners));
+  indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
 engine::Status SdlBackend::Draw(const DrawList& list) {
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const bool batched = mode_ == Mode::Batched;
   const float height = static_cast<float>(list.Height());
   auto flip = [height](engine::Vector2 p) { return SDL_FPoint{p.x, height - p.y}; };
-  batch_.clear();
-  TextureId current = kWhiteTexture;
+  vertices_.clear();
+  indices_.clear();
+  key_ = BatchKey{};
+  calls_ = 0;
   std::string missing;
-  for (const DrawItem& item : list.Items()) {
+  const std::vector<DrawItem>& items = list.Items();
+  for (std::size_t i = batched ? FirstVisible(items) : 0; i < items.size(); ++i) {
+    const DrawItem& item = items[i];
     if (item.texture != kWhiteTexture && !textures_.contains(item.texture)) {
       if (missing.empty()) missing = std::to_string(item.texture);
       continue;
     }
-    if (item.texture != current) {
-      if (auto flushed = Flush(current); !flushed) return flushed;
-      current = item.texture;
-    }
     if (item.kind == DrawItemKind::Triangles) {
-      for (const DrawVertex& v : list.Vertices(item)) {
-        batch_.push_back(SDL_Vertex{flip(v.position), ToSdl(v.color), {v.uv.x, v.uv.y}});
+      const std::span<const DrawVertex> vertices = list.Vertices(item);
+      for (std::size_t v = 0; v + 3 <= vertices.size(); v += 3) {
+        const DrawVertex& a = vertices[v];
+        const DrawVertex& b = vertices[v + 1];
+        const DrawVertex& c = vertices[v + 2];
+        // Blending a fully opaque colour changes nothing but costs the most.
+        const bool opaque = batched && item.texture == kWhiteTexture && a.color.a == 255 &&
+                            b.color.a == 255 && c.color.a == 255;
+        if (auto used = Use({item.texture, !opaque}); !used) return used;
+        AddTriangle({flip(a.position), ToSdl(a.color), {a.uv.x, a.uv.y}},
+                    {flip(b.position), ToSdl(b.color), {b.uv.x, b.uv.y}},
+                    {flip(c.position), ToSdl(c.color), {c.uv.x, c.uv.y}});
       }
-      if (oneShapePerCall_) {
-        if (auto drawn = SubmitEach(current, 3); !drawn) return drawn;
+      if (!batched) {
+        if (auto drawn = FlushEach(3); !drawn) return drawn;
       }
       continue;
     }
+    if (auto used = Use({item.texture, true}); !used) return used;
     const Texture& atlas = textures_.at(item.texture);
     const float tw = static_cast<float>(atlas.width);
     const float th = static_cast<float>(atlas.height);
@@ -109,20 +150,19 @@ engine::Status SdlBackend::Draw(const DrawList& list) {
       const SDL_Color c = ToSdl(g.color);
       const auto corners = g.Corners();
       // Screen y is up and texel y is down: the quad's top edge takes the bitmap's top row.
-      const SDL_Vertex topLeft{flip(corners[3]), c, {g.texels.xMin() / tw, g.texels.yMin() / th}};
-      const SDL_Vertex topRight{flip(corners[2]), c, {g.texels.xMax() / tw, g.texels.yMin() / th}};
-      const SDL_Vertex bottomRight{
-          flip(corners[1]), c, {g.texels.xMax() / tw, g.texels.yMax() / th}};
-      const SDL_Vertex bottomLeft{
-          flip(corners[0]), c, {g.texels.xMin() / tw, g.texels.yMax() / th}};
-      batch_.insert(batch_.end(),
-                    {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
+      const SDL_Vertex quad[4] = {
+          {flip(corners[3]), c, {g.texels.xMin() / tw, g.texels.yMin() / th}},  // top left
+          {flip(corners[2]), c, {g.texels.xMax() / tw, g.texels.yMin() / th}},  // top right
+          {flip(corners[1]), c, {g.texels.xMax() / tw, g.texels.yMax() / th}},  // bottom right
+          {flip(corners[0]), c, {g.texels.xMin() / tw, g.texels.yMax() / th}},  // bottom left
+      };
+      AddQuad(quad);
     }
-    if (oneShapePerCall_) {
-      if (auto drawn = SubmitEach(current, 6); !drawn) return drawn;
+    if (!batched) {
+      if (auto drawn = FlushEach(6); !drawn) return drawn;
     }
   }
-  if (auto flushed = Flush(current); !flushed) return flushed;
+  if (auto flushed = Flush(); !flushed) return flushed;
   if (!missing.empty()) return engine::Fail("texture " + missing + " was drawn but never set");
   return engine::Done{};
 }

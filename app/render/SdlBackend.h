@@ -19,7 +19,13 @@ namespace app {
 // caller and must outlive the backend (the textures made here die with the backend).
 class SdlBackend {
  public:
-  explicit SdlBackend(SDL_Renderer& renderer);
+  // Batched: runs of triangles with one texture and one blend mode go out as one call,
+  // opaque untextured ones without blending, and nothing under an item that covers the
+  // picture is drawn. Reference: every shape on its own, blended, all of the list: the
+  // plain way, kept to check the batched pictures against.
+  enum class Mode { Batched, Reference };
+
+  explicit SdlBackend(SDL_Renderer& renderer, Mode mode = Mode::Batched);
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -29,10 +35,13 @@ class SdlBackend {
   bool HasTexture(TextureId id) const { return textures_.contains(id); }
 
   void Clear(engine::Color color);
-  // Draws the list in its order (sort it first). Consecutive items with one texture go
-  // out as one geometry call; y is flipped with the list's height, since SDL's origin
-  // is the top left. Items whose texture was never set are skipped and reported.
+  // Draws the list in its order (sort it first); y is flipped with the list's height,
+  // since SDL's origin is the top left. Items whose texture was never set are skipped
+  // and reported.
   engine::Status Draw(const DrawList& list);
+
+  // Geometry calls of the last Draw.
+  int Calls() const { return calls_; }
 
  private:
   struct Texture {
@@ -41,19 +50,33 @@ class SdlBackend {
     int height = 0;
     std::uint64_t version = 0;
   };
+  // What one geometry call shares.
+  struct BatchKey {
+    TextureId texture = kWhiteTexture;
+    bool blended = true;
+    bool operator==(const BatchKey&) const = default;
+  };
 
-  engine::Status Submit(TextureId texture, const SDL_Vertex* vertices, int count);
-  engine::Status Flush(TextureId texture);
-  // Draws the batch shapeSize vertices per call and empties it.
-  engine::Status SubmitEach(TextureId texture, int shapeSize);
+  // Starts a new call when the key differs from the batch's.
+  engine::Status Use(BatchKey key);
+  engine::Status Flush();
+  // Reference mode: every triangle (3 indices) or glyph quad (6) of the batch on its own.
+  engine::Status FlushEach(int shapeIndices);
+  engine::Status Submit(const int* indices, int count);
+  void AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
+  // Four corners in order round the quad; two triangles sharing the diagonal 0-2.
+  void AddQuad(const SDL_Vertex (&corners)[4]);
 
   SDL_Renderer* renderer_;  // not owned
-  // SDL's software renderer reads pairs of triangles in one call as rectangles when it
-  // thinks they form one, and sometimes fills the wrong area; it is given one triangle
-  // (or one glyph quad, a true rectangle) per call instead.
-  bool oneShapePerCall_ = false;
+  Mode mode_;
   std::unordered_map<TextureId, Texture> textures_;
-  std::vector<SDL_Vertex> batch_;
+  BatchKey key_;
+  // Every vertex has its own index except the two a glyph quad shares: SDL's software
+  // renderer takes two triangles with two shared indices for a rectangle and fills it
+  // as one, which is right for a glyph quad and must not happen to loose triangles.
+  std::vector<SDL_Vertex> vertices_;
+  std::vector<int> indices_;
+  int calls_ = 0;
 };
 
 }  // namespace app

@@ -7,6 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 
+#include <vector>
+
 namespace app {
 namespace {
 
@@ -68,6 +70,43 @@ TEST_F(DebugSceneDrawerTest, FlatBoxesLieOnTheGroundUnderStandingOnes) {
   ASSERT_EQ(decalDepths.size(), 2u);
   EXPECT_FLOAT_EQ(decalDepths[0], -0.03f);
   EXPECT_FLOAT_EQ(decalDepths[1], -0.08f);
+}
+
+// The ground covers the picture unless the camera sees past it: the sky under it is
+// then not drawn at all.
+TEST_F(DebugSceneDrawerTest, TheGroundIsMarkedCoveringOnlyWhenItFillsThePicture) {
+  struct Case {
+    const char* name;
+    float pitch;
+    engine::Rect rect;
+    float orthographicSize;  // 0: perspective
+    bool covers;
+  };
+  const engine::Rect whole{0, 0, 1, 1};
+  const std::vector<Case> cases{
+      {"straight down", 90.0f, whole, 0.0f, true},
+      {"at 45 degrees", 45.0f, whole, 0.0f, true},
+      {"the horizon in view", 20.0f, whole, 0.0f, false},
+      {"on half the screen", 90.0f, {0, 0, 0.5f, 1}, 0.0f, false},
+      {"wider than the ground", 90.0f, whole, 200.0f, false},
+  };
+  engine::Camera& camera = *world_.Find("Main Camera")->GetComponent<engine::Camera>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera.GetTransform().SetEulerAngles({c.pitch, 0.0f, 0.0f});
+    camera.rect = c.rect;
+    camera.orthographic = c.orthographicSize > 0.0f;
+    camera.orthographicSize = c.orthographicSize;
+    list_.Reset(1280, 720);
+    drawer_.Draw(world_, list_, 1.0f, nullptr, nullptr);
+    int covering = 0;
+    for (const DrawItem& item : list_.Items()) {
+      if (!item.coversTarget) continue;
+      ++covering;
+      EXPECT_EQ(item.layer, static_cast<int>(DrawLayer::Ground));
+    }
+    EXPECT_EQ(covering, c.covers ? 1 : 0);
+  }
 }
 
 TEST_F(DebugSceneDrawerTest, WithoutACameraOnlyTheSkyAndOverlaysAreDrawn) {

@@ -96,6 +96,57 @@ TEST_F(SdlBackendTest, DrawsEveryTriangleOfABatchInFull) {
   EXPECT_EQ(Pixel(62, 36), kRed);  // inside the second
 }
 
+// Half-transparent red over the clear colour and over blue, in separate items between
+// opaque ones: the opaque runs go unblended, the translucent one still blends.
+TEST_F(SdlBackendTest, OneCallPerRunOfTextureAndBlendingAndTranslucentOnesStillBlend) {
+  constexpr engine::Color32 kHalfRed{255, 0, 0, 128};
+  std::vector<DrawVertex> blue, moreBlue, glass;
+  Triangle({0, 0}, {32, 0}, {0, 48}, kBlue, blue);
+  Triangle({32, 0}, {64, 0}, {64, 48}, kBlue, moreBlue);
+  Triangle({0, 0}, {64, 0}, {0, 48}, kHalfRed, glass);
+  list_.AddTriangles(blue, kWhiteTexture, DrawLayer::Ground, 0.0f);
+  list_.AddTriangles(moreBlue, kWhiteTexture, DrawLayer::Ground, 0.0f);
+  list_.AddTriangles(glass, kWhiteTexture, DrawLayer::World, 0.0f);
+  list_.AddTriangles(blue, kWhiteTexture, DrawLayer::Overlay, 0.0f);
+  list_.Sort();
+  backend_->Clear(engine::Color::White());
+  ASSERT_TRUE(backend_->Draw(list_).Ok());
+  EXPECT_EQ(backend_->Calls(), 3);                            // blue twice, glass, blue
+  const engine::Color32 overWhite = Pixel(30, kHeight - 20);  // clear of both blues
+  EXPECT_NEAR(overWhite.r, 255, 3);
+  EXPECT_NEAR(overWhite.g, 127, 1);
+  EXPECT_NEAR(overWhite.b, 127, 1);
+  EXPECT_EQ(Pixel(2, kHeight - 2), kBlue);  // the last blue is on top
+}
+
+TEST_F(SdlBackendTest, NothingPaintedBeforeACoveringItemIsDrawn) {
+  constexpr engine::Color32 kHalfRed{255, 0, 0, 128};
+  std::vector<DrawVertex> under, cover, over;
+  Triangle({0, 0}, {64, 0}, {0, 48}, kHalfRed, under);
+  Triangle({-64, -48}, {192, -48}, {-64, 144}, kBlue, cover);
+  Triangle({0, 0}, {16, 0}, {0, 12}, kHalfRed, over);
+  list_.AddTriangles(under, kWhiteTexture, DrawLayer::Background, 0.0f);
+  const std::size_t before = list_.Items().size();
+  list_.AddTriangles(cover, kWhiteTexture, DrawLayer::Ground, 0.0f);
+  list_.MarkCovering(before);
+  list_.AddTriangles(over, kWhiteTexture, DrawLayer::World, 0.0f);
+  list_.Sort();
+  backend_->Clear(engine::Color::White());
+  ASSERT_TRUE(backend_->Draw(list_).Ok());
+  EXPECT_EQ(backend_->Calls(), 2);  // the cover and what lies over it
+  EXPECT_EQ(Pixel(40, 10), kBlue);
+  EXPECT_NE(Pixel(2, kHeight - 2), kBlue);  // the glass over the cover is drawn
+
+  // The plain drawing draws all three, with the same picture.
+  const engine::Color32 batchedGlass = Pixel(2, kHeight - 2);
+  SdlBackend reference(*renderer_, SdlBackend::Mode::Reference);
+  reference.Clear(engine::Color::White());
+  ASSERT_TRUE(reference.Draw(list_).Ok());
+  EXPECT_EQ(reference.Calls(), 3);
+  EXPECT_EQ(Pixel(2, kHeight - 2), batchedGlass);
+  EXPECT_EQ(Pixel(40, 10), kBlue);
+}
+
 TEST_F(SdlBackendTest, GlyphQuadsSampleTheAtlasWithTheTopRowAtTheTop) {
   // A 2 x 2 atlas: opaque top row, clear bottom row.
   TextureImage atlas;

@@ -1,0 +1,138 @@
+#include "app/render/OffscreenRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/render/FrameRenderer.h"
+#include "app/simulate/EventLog.h"
+#include "app/simulate/Simulation.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace app {
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+// How many pixels differ, and the first that does.
+struct Difference {
+  std::size_t pixels = 0;
+  std::string first;
+};
+
+Difference Compare(const RgbaImage& a, const RgbaImage& b) {
+  Difference d;
+  if (a.width != b.width || a.height != b.height) {
+    d.pixels = static_cast<std::size_t>(-1);
+    d.first = "sizes differ";
+    return d;
+  }
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      const std::uint8_t* p = a.At(x, y);
+      const std::uint8_t* q = b.At(x, y);
+      if (p[0] == q[0] && p[1] == q[1] && p[2] == q[2] && p[3] == q[3]) continue;
+      if (d.pixels++ == 0) d.first = "at " + std::to_string(x) + ", " + std::to_string(y);
+    }
+  }
+  return d;
+}
+
+// A shipped stage some frames in (faded in, cars, scenery, the stage's UI), drawn by the
+// batched backend and by the plain one, one shape per call, all of the list.
+struct Pictures {
+  RgbaImage batched;
+  RgbaImage reference;
+};
+
+Pictures DrawStage(const std::string& scene, float cameraPitch = 0.0f) {
+  engine::ScopedLogCapture quiet;
+  std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
+  SimulationOptions run;
+  run.scene = scene;
+  run.frames = 45;
+  run.size = {kWidth, kHeight};
+  run.listen = false;
+  run.prepare = [&renderer](engine::World& world) { renderer->InstallFonts(world); };
+  Pictures pictures;
+  run.afterFrame = [&](engine::World& world, int frame) {
+    if (frame != 45) return;
+    if (cameraPitch != 0.0f) {
+      engine::Camera* camera = engine::Camera::Main();
+      ASSERT_NE(camera, nullptr);
+      camera->GetTransform().SetEulerAngles({cameraPitch, 0.0f, 0.0f});
+    }
+    OffscreenRenderer batched;
+    OffscreenRenderer reference(SdlBackend::Mode::Reference);
+    auto a = batched.Render(world, *renderer, kWidth, kHeight, 1);
+    auto b = reference.Render(world, *renderer, kWidth, kHeight, 1);
+    ASSERT_TRUE(a.Ok()) << a.ErrorMessage();
+    ASSERT_TRUE(b.Ok()) << b.ErrorMessage();
+    pictures.batched = std::move(a).Value();
+    pictures.reference = std::move(b).Value();
+  };
+  EventLog log([](std::string_view) {});
+  auto ran = RunSimulation(run, log);
+  EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
+  return pictures;
+}
+
+struct StageCase {
+  const char* name;
+  const char* scene;
+  float pitch;  // 0: as the stage has it, looking straight down
+};
+
+class BatchedPictureTest : public ::testing::TestWithParam<StageCase> {};
+
+// Batching, unblended opaque triangles and the skipped sky change no pixel.
+TEST_P(BatchedPictureTest, IsThePictureOfThePlainDrawing) {
+  const Pictures pictures = DrawStage(GetParam().scene, GetParam().pitch);
+  ASSERT_EQ(pictures.batched.width, kWidth);
+  // A stage, not an empty picture: ground, rails, cars, scenery, the stage's buttons.
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 3 < pictures.batched.pixels.size(); i += 4) {
+    const std::uint8_t* p = pictures.batched.pixels.data() + i;
+    colours.insert(std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
+  }
+  EXPECT_GT(colours.size(), 200u);
+  const Difference d = Compare(pictures.batched, pictures.reference);
+  EXPECT_EQ(d.pixels, 0u) << d.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedStages, BatchedPictureTest,
+    ::testing::Values(StageCase{"FirstPuzzle", "000001_Puzzle", 0.0f},
+                      StageCase{"ThirdPuzzle", "000003_Puzzle", 0.0f},
+                      // The horizon in view: the sky is drawn, under the ground's far edge.
+                      StageCase{"ThirdPuzzleTilted", "000003_Puzzle", 35.0f}),
+    [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+
+TEST(OffscreenRendererTest, DrawsAtEachSizeAskedAndRefusesBadSizes) {
+  engine::World world;
+  FrameRenderer renderer(nullptr);
+  OffscreenRenderer target;
+  auto first = target.Render(world, renderer, 32, 16, 2);
+  ASSERT_TRUE(first.Ok()) << first.ErrorMessage();
+  EXPECT_EQ(first->width, 32);
+  EXPECT_EQ(first->height, 16);
+  // Another size makes a new surface; the picture is of that size.
+  auto second = target.Render(world, renderer, 20, 10, 1);
+  ASSERT_TRUE(second.Ok()) << second.ErrorMessage();
+  EXPECT_EQ(second->width, 20);
+  EXPECT_EQ(second->pixels.size(), 20u * 10u * 4u);
+  auto bad = target.Render(world, renderer, 0, 10, 1);
+  EXPECT_FALSE(bad.Ok());
+  EXPECT_NE(bad.ErrorMessage().find("cannot render a 0x10 picture"), std::string::npos)
+      << bad.ErrorMessage();
+}
+
+}  // namespace
+}  // namespace app
