@@ -6,6 +6,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "app/GameBoot.h"
 #include "app/commands/BenchDrive.h"
@@ -57,6 +58,48 @@ engine::Result<int> ProbeCars(const BenchOptions& options, const std::string& sc
   auto ran = RunSimulation(run, log);
   if (!ran) return engine::Fail(ran.ErrorMessage());
   return cars;
+}
+
+// The bench's drags drive the run.
+SimulationOptions Driven(SimulationOptions run, BenchDrive& drive) {
+  run.touchSource = [&drive](engine::World& world, int frame) {
+    return drive.TouchesAt(world, frame);
+  };
+  return run;
+}
+
+// Logic alone over the timed frames: mean milliseconds a frame, and the drags made. With
+// `logged` the game's events are listened to and written out as simulate writes them
+// (into memory, so the disk does not time in). With `changeMs` the stage is torn down
+// after the last frame and that is timed.
+engine::Result<std::pair<double, int>> TimeLogic(const BenchOptions& options,
+                                                 const std::string& scene, bool logged,
+                                                 double* changeMs) {
+  const int warmup = BenchOptions::kWarmupFrames;
+  const int last = warmup + options.frames;
+  BenchDrive drive;
+  SimulationOptions run = Driven(RunOf(options, scene, last), drive);
+  run.listen = logged;
+  Clock::time_point begin;
+  Clock::time_point end;
+  run.afterFrame = [&](engine::World& world, int frame) {
+    if (frame == warmup) begin = Clock::now();
+    if (frame != last) return;
+    end = Clock::now();
+    if (!changeMs) return;
+    const Clock::time_point before = Clock::now();
+    world.UnloadSceneImmediate(world.ActiveScene());
+    *changeMs = Milliseconds(Clock::now() - before);
+  };
+  std::string written;
+  EventLog log([&written](std::string_view line) {
+    if (written.size() > (1u << 20)) written.clear();
+    written.append(line);
+    written.push_back('\n');
+  });
+  auto ran = RunSimulation(run, log);
+  if (!ran) return engine::Fail(ran.ErrorMessage());
+  return std::pair<double, int>{Milliseconds(end - begin) / options.frames, drive.Drags()};
 }
 
 std::string Fixed(double value, int decimals) {
@@ -121,67 +164,101 @@ engine::Result<std::vector<std::string>> ChooseBenchStages(const BenchOptions& o
   return chosen;
 }
 
+std::vector<std::string> BenchResult::MissedGoals(const BenchOptions& options) const {
+  std::vector<std::string> missed;
+  if (logicOnlyMs > BenchOptions::kLogicGoalMs) missed.push_back("logic fps");
+  if (worstLogicMs > BenchOptions::kBudgetMs) missed.push_back("worst");
+  if (LoggedFramesPerSecond() < BenchOptions::kLoggedGoalFps) missed.push_back("log fps");
+  if (renderMs > options.RenderGoalMs()) missed.push_back("render");
+  if (changeMs > BenchOptions::kChangeGoalMs) missed.push_back("change");
+  return missed;
+}
+
+std::vector<GeneratedStage> BenchGeneratedStages() {
+  return {GeneratedStage{68, 31, 128}, GeneratedStage{152, 55, 128}};
+}
+
 engine::Result<BenchResult> BenchStage(const BenchOptions& options, const std::string& scene,
                                        FrameRenderer& renderer) {
   const int warmup = BenchOptions::kWarmupFrames;
   const int width = options.size.x;
   const int height = options.size.y;
-  BenchDrive drive;
   BenchResult result;
   result.scene = scene;
   std::optional<std::string> renderError;
-  Clock::time_point mark = Clock::now();
-
-  SimulationOptions run = RunOf(options, scene, warmup + options.frames);
-  run.touchSource = [&drive](engine::World& world, int frame) {
-    return drive.TouchesAt(world, frame);
-  };
-  // Before the first frame, so texts measure with the font they are drawn with.
-  run.prepare = [&renderer](engine::World& world) { renderer.InstallFonts(world); };
-  run.afterFrame = [&](engine::World& world, int frame) {
-    const Clock::time_point stepped = Clock::now();
-    if (frame == warmup) result.cars = CountCars(world);
-    if (frame > warmup && !renderError) {
-      const double logic = Milliseconds(stepped - mark);
-      result.logicMs += logic;
-      result.worstLogicMs = std::max(result.worstLogicMs, logic);
-      const Clock::time_point start = Clock::now();
-      renderer.Build(world, width, height, 1.0f);
-      const Clock::time_point listed = Clock::now();
-      auto picture = RenderOffscreen(world, renderer, width, height, 1);
-      const Clock::time_point drawn = Clock::now();
-      if (!picture) renderError = picture.ErrorMessage();
-      result.drawListMs += Milliseconds(listed - start);
-      result.renderMs += Milliseconds(drawn - listed);
-      ++result.frames;
-    }
-    mark = Clock::now();  // drawing is not the world's time
-  };
-  EventLog log = NoLog();
-  auto ran = RunSimulation(run, log);
-  if (!ran) return engine::Fail(ran.ErrorMessage());
-  if (renderError) return engine::Fail("scene '" + scene + "': drawing: " + *renderError);
+  OffscreenRenderer target;  // one surface for every picture of the stage
+  {
+    BenchDrive drive;
+    Clock::time_point mark = Clock::now();
+    SimulationOptions run = Driven(RunOf(options, scene, warmup + options.frames), drive);
+    // Before the first frame, so texts measure with the font they are drawn with.
+    run.prepare = [&renderer](engine::World& world) { renderer.InstallFonts(world); };
+    run.afterFrame = [&](engine::World& world, int frame) {
+      const Clock::time_point stepped = Clock::now();
+      if (frame == warmup) result.cars = CountCars(world);
+      if (frame > warmup && !renderError) {
+        const double logic = Milliseconds(stepped - mark);
+        result.logicMs += logic;
+        result.worstLogicMs = std::max(result.worstLogicMs, logic);
+        const Clock::time_point start = Clock::now();
+        renderer.Build(world, width, height, 1.0f);
+        const Clock::time_point listed = Clock::now();
+        auto picture = target.Render(world, renderer, width, height, 1);
+        const Clock::time_point drawn = Clock::now();
+        if (!picture) renderError = picture.ErrorMessage();
+        result.drawListMs += Milliseconds(listed - start);
+        result.renderMs += Milliseconds(drawn - listed);
+        ++result.frames;
+      }
+      mark = Clock::now();  // drawing is not the world's time
+    };
+    EventLog log = NoLog();
+    auto ran = RunSimulation(run, log);
+    if (!ran) return engine::Fail(ran.ErrorMessage());
+    if (renderError) return engine::Fail("scene '" + scene + "': drawing: " + *renderError);
+  }
   if (result.frames > 0) {
     result.logicMs /= result.frames;
     result.drawListMs /= result.frames;
     result.renderMs /= result.frames;
   }
-  result.drags = drive.Drags();
+  auto alone = TimeLogic(options, scene, false, nullptr);
+  if (!alone) return engine::Fail(alone.ErrorMessage());
+  result.logicOnlyMs = alone->first;
+  result.drags = alone->second;
+  auto logged = TimeLogic(options, scene, true, &result.changeMs);
+  if (!logged) return engine::Fail(logged.ErrorMessage());
+  result.loggedMs = logged->first;
   return result;
 }
 
 std::string FormatBenchTable(const BenchOptions& options, const std::vector<BenchResult>& rows) {
-  const std::vector<std::string> heads = {"stage",     "cars",     "drags",     "frames",
-                                          "logic ms",  "worst ms", "sim fps",   "list ms",
-                                          "render ms", "frame ms", "budget ms", "fits"};
+  const std::vector<std::string> heads = {"stage",    "cars",      "drags",     "frames",
+                                          "logic ms", "worst ms",  "sim fps",   "logic fps",
+                                          "log fps",  "list ms",   "render ms", "change ms",
+                                          "frame ms", "budget ms", "fits",      "goals"};
   std::vector<std::vector<std::string>> cells;
   for (const BenchResult& r : rows) {
+    std::string goals = "met";
+    if (const auto missed = r.MissedGoals(options); !missed.empty()) {
+      goals = "missed:";
+      for (const std::string& m : missed) goals += " " + m;
+    }
     cells.push_back({r.scene, std::to_string(r.cars), std::to_string(r.drags),
                      std::to_string(r.frames), Fixed(r.logicMs, 3), Fixed(r.worstLogicMs, 3),
-                     Fixed(r.FramesPerSecond(), 1), Fixed(r.drawListMs, 3), Fixed(r.renderMs, 3),
-                     Fixed(r.FrameMs(), 3), Fixed(BenchOptions::kBudgetMs, 1),
-                     r.FrameMs() <= BenchOptions::kBudgetMs ? "yes" : "no"});
+                     Fixed(r.FramesPerSecond(), 1), Fixed(r.LogicFramesPerSecond(), 0),
+                     Fixed(r.LoggedFramesPerSecond(), 0), Fixed(r.drawListMs, 3),
+                     Fixed(r.renderMs, 3), Fixed(r.changeMs, 3), Fixed(r.FrameMs(), 3),
+                     Fixed(BenchOptions::kBudgetMs, 1),
+                     r.FrameMs() <= BenchOptions::kBudgetMs ? "yes" : "no", goals});
   }
+  auto atMost = [](double v, int decimals) { return "<=" + Fixed(v, decimals); };
+  auto atLeast = [](double v) { return ">=" + Fixed(v, 0); };
+  cells.push_back({"goal", "", "", "", "", atMost(BenchOptions::kBudgetMs, 1), "",
+                   atLeast(1000.0 / BenchOptions::kLogicGoalMs),
+                   atLeast(BenchOptions::kLoggedGoalFps), "", atMost(options.RenderGoalMs(), 1),
+                   atMost(BenchOptions::kChangeGoalMs, 1), atMost(BenchOptions::kBudgetMs, 1), "",
+                   "", ""});
   std::vector<size_t> widths(heads.size());
   for (size_t c = 0; c < heads.size(); ++c) {
     widths[c] = heads[c].size();
@@ -196,7 +273,7 @@ std::string FormatBenchTable(const BenchOptions& options, const std::vector<Benc
     for (size_t c = 0; c < row.size(); ++c) {
       const std::string pad(widths[c] - row[c].size(), ' ');
       // Names to the left, numbers to the right.
-      text += c == 0 ? row[c] + pad : pad + row[c];
+      text += c == 0 || c + 1 == row.size() ? row[c] + pad : pad + row[c];
       if (c + 1 < row.size()) text += "  ";
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -204,9 +281,11 @@ std::string FormatBenchTable(const BenchOptions& options, const std::vector<Benc
   };
   line(heads);
   for (const auto& row : cells) line(row);
-  out << "logic: the world's frame (touches, update, physics, routines, tweens); sim fps: "
-         "frames simulated a second; list: the draw list; render: draw list and software "
-         "raster; frame: logic + render\n";
+  out << "logic: the world's frame (touches, update, physics, routines, tweens) between "
+         "pictures, worst: the slowest; sim fps: frames a second between pictures (caches "
+         "cold); logic fps: frames a second without pictures; log fps: the same with the event "
+         "log, as simulate runs; list: the draw list; render: draw list and software raster; "
+         "change: tearing the stage down; frame: logic + render\n";
   return out.str();
 }
 
@@ -216,10 +295,28 @@ int RunBenchCommand(const BenchArguments& arguments, const std::vector<std::stri
   if (!options) return fail(options.ErrorMessage());
   auto stages = ChooseBenchStages(*options);
   if (!stages) return fail(stages.ErrorMessage());
+  // Without named scenes the generated stages come too (named, only those named), from a
+  // folder that links the content in beside them.
+  std::vector<GeneratedStage> wanted;
+  for (const GeneratedStage& stage : BenchGeneratedStages()) {
+    const bool named = std::erase(*stages, stage.Label()) > 0;
+    if (options->scenes.empty() || named) wanted.push_back(stage);
+  }
+  std::unique_ptr<GeneratedContent> generated;
+  BenchOptions run = *options;
+  if (!wanted.empty()) {
+    const std::filesystem::path root =
+        options->contentRoot.empty() ? DefaultContentDir() : options->contentRoot;
+    auto made = GeneratedContent::Make(root, wanted);
+    if (!made) return fail(made.ErrorMessage());
+    generated = std::move(made).Value();
+    run.contentRoot = generated->Root();
+    stages->insert(stages->end(), generated->Scenes().begin(), generated->Scenes().end());
+  }
   std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
   std::vector<BenchResult> rows;
   for (const std::string& scene : *stages) {
-    auto row = BenchStage(*options, scene, *renderer);
+    auto row = BenchStage(run, scene, *renderer);
     if (!row) return fail(row.ErrorMessage());
     rows.push_back(std::move(row).Value());
   }

@@ -127,7 +127,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   bench->add_option("--frames", benchArgs.frames, "timed frames per stage (default 300)");
   bench->add_option("--size", benchArgs.size, "screen size WxH (default 1280x720)");
   bench->add_option("--scene", benchArgs.scenes,
-                    "a scene to time instead of the build list's puzzle stages (repeatable)");
+                    "a scene to time instead of the build list's puzzle stages and the generated "
+                    "ones, or one of those: Generated68x31, Generated152x55 (repeatable)");
   bench->add_option("--content-dir", benchArgs.contentDir, "content folder (default: the build's)");
 
   try {

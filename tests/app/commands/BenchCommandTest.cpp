@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "support/TempDirectory.h"
 
@@ -173,16 +175,20 @@ TEST(BenchTableTest, ColumnsLineUpAndEachRowSaysWhetherItFitsTheBudget) {
   quick.worstLogicMs = 1.25;
   quick.drawListMs = 1.0;
   quick.renderMs = 4.0;
+  quick.logicOnlyMs = 0.25;
+  quick.loggedMs = 0.04;
+  quick.changeMs = 2.0;
   BenchResult slow = quick;
   slow.scene = "000123_LongPuzzleName";
   slow.cars = 12;
   slow.logicMs = 2.0;
   slow.renderMs = 31.5;  // 33.5 in all: over
   const auto lines = LinesOf(FormatBenchTable(options, {quick, slow}));
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   const std::string& head = lines[1];
-  // Numbers are right-aligned under their headings.
-  for (const char* column : {"cars", "logic ms", "sim fps", "frame ms", "budget ms"}) {
+  // Numbers are right-aligned under their headings, the goals too.
+  for (const char* column : {"cars", "logic ms", "sim fps", "logic fps", "log fps", "render ms",
+                             "change ms", "frame ms", "budget ms"}) {
     const size_t end = head.find(column) + std::string(column).size();
     for (int row : {2, 3}) {
       ASSERT_GE(lines[row].size(), end);
@@ -191,9 +197,73 @@ TEST(BenchTableTest, ColumnsLineUpAndEachRowSaysWhetherItFitsTheBudget) {
     }
   }
   EXPECT_NE(lines[2].find("   4.500       33.3   yes"), std::string::npos) << lines[2];
-  EXPECT_NE(lines[2].find("2000.0"), std::string::npos) << lines[2];  // frames a second
+  EXPECT_NE(lines[2].find("2000.0"), std::string::npos) << lines[2];   // frames a second
+  EXPECT_NE(lines[2].find(" 4000 "), std::string::npos) << lines[2];   // alone
+  EXPECT_NE(lines[2].find(" 25000 "), std::string::npos) << lines[2];  // with the log
   EXPECT_NE(lines[3].find("  33.500       33.3    no"), std::string::npos) << lines[3];
   EXPECT_EQ(lines[3].rfind("000123_LongPuzzleName", 0), 0u);
+  // Each row says which goals it misses: the quick one none, the slow one its picture.
+  EXPECT_NE(lines[2].find("yes  met"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[3].find("no  missed: render"), std::string::npos) << lines[3];
+  // The last row holds the goals, each under its column.
+  const std::string& goals = lines[4];
+  EXPECT_EQ(goals.rfind("goal ", 0), 0u) << goals;
+  for (const char* goal : {">=3000", ">=20000", "<=8.3", "<=33.3"}) {
+    EXPECT_NE(goals.find(goal), std::string::npos) << goal << " in " << goals;
+  }
+  const size_t renderEnd = head.find("render ms") + std::string("render ms").size();
+  EXPECT_EQ(goals.substr(renderEnd - 5, 5), "<=8.3") << goals;
+}
+
+TEST(BenchTableTest, EveryFigureOverItsGoalIsNamed) {
+  BenchOptions options;
+  BenchResult row;
+  row.logicOnlyMs = 0.2;
+  row.loggedMs = 0.04;  // 25,000 frames a second
+  row.renderMs = 8.0;
+  EXPECT_TRUE(row.MissedGoals(options).empty());
+  row.logicOnlyMs = 0.5;    // over 1 % of the frame
+  row.worstLogicMs = 40.0;  // over a frame
+  row.loggedMs = 0.1;       // 10,000 frames a second
+  row.renderMs = 9.0;       // over a quarter of the frame at 1280x720
+  row.changeMs = 50.0;      // over a frame
+  EXPECT_EQ(row.MissedGoals(options),
+            (std::vector<std::string>{"logic fps", "worst", "log fps", "render", "change"}));
+  // Bigger pictures get half the frame.
+  options.size = {2048, 1536};
+  row = BenchResult{};
+  row.loggedMs = 0.04;
+  row.renderMs = 16.0;
+  EXPECT_TRUE(row.MissedGoals(options).empty());
+}
+
+TEST(BenchGeneratedStageTest, LaysOutItsRowsAndCarsOnTheGrid) {
+  GeneratedStage stage{68, 31, 128};
+  EXPECT_EQ(stage.Label(), "Generated68x31");
+  EXPECT_EQ(stage.Name(191), "000191_Generated68x31");
+  const auto scene = nlohmann::json::parse(stage.SceneJson());
+  int cars = 0;
+  std::vector<std::string> rows;
+  for (const auto& object : scene.at("objects")) {
+    if (object.contains("prefab")) {
+      ++cars;
+      const auto& at = object.at("transform").at("position");
+      EXPECT_GT(at[0].get<float>(), 0.0f);
+      EXPECT_LT(at[0].get<float>(), 68.0f);
+      EXPECT_LT(at[2].get<float>(), 31.0f);
+    }
+    if (object.value("name", "") == "RailTile") {
+      rows = object.at("components")[1].at("fields").at("rows").get<std::vector<std::string>>();
+    }
+  }
+  EXPECT_EQ(cars, 128);
+  ASSERT_EQ(rows.size(), 31u);
+  EXPECT_EQ(rows.front().size(), 68u);
+  // A too small grid takes the cars it has room for.
+  const auto small = nlohmann::json::parse(GeneratedStage{20, 4, 128}.SceneJson());
+  int few = 0;
+  for (const auto& object : small.at("objects")) few += object.contains("prefab") ? 1 : 0;
+  EXPECT_EQ(few, 6);  // rows 1 and 3, at x 3, 10 and 17
 }
 
 }  // namespace
