@@ -62,8 +62,7 @@ engine::Status FrameRenderer::Render(engine::World& world, SdlBackend& backend, 
   for (const TextureLibrary::Loaded& picture : textures_.Images()) {
     if (auto uploaded = backend.SetTexture(picture.id, picture.image); !uploaded) return uploaded;
   }
-  backend.Clear(engine::Color::White());
-  return backend.Draw(list);
+  return backend.DrawOver(list, engine::Color::White());
 }
 
 }  // namespace app

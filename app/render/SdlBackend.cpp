@@ -1,5 +1,7 @@
 #include "app/render/SdlBackend.h"
 
+#include <optional>
+#include <span>
 #include <string>
 
 namespace app {
@@ -15,6 +17,23 @@ std::size_t FirstVisible(const std::vector<DrawItem>& items) {
     if (items[i].coversTarget) return i;
   }
   return 0;
+}
+
+// The colour of a covering item of untextured opaque triangles all of one colour: it
+// paints every pixel with that colour, as a clear does, only far slower.
+std::optional<engine::Color32> PlainCover(const DrawList& list, const DrawItem& item) {
+  if (!item.coversTarget || item.kind != DrawItemKind::Triangles || item.texture != kWhiteTexture) {
+    return std::nullopt;
+  }
+  const std::span<const DrawVertex> vertices = list.Vertices(item);
+  if (vertices.empty() || vertices.front().color.a != 255) return std::nullopt;
+  const engine::Color32 c = vertices.front().color;
+  for (const DrawVertex& v : vertices) {
+    if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != c.a) {
+      return std::nullopt;
+    }
+  }
+  return c;
 }
 
 }  // namespace
@@ -107,6 +126,14 @@ void SdlBackend::AddQuad(const SDL_Vertex (&corners)[4]) {
   indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
 }
 
+engine::Status SdlBackend::DrawOver(const DrawList& list, engine::Color clear) {
+  const std::vector<DrawItem>& items = list.Items();
+  const bool covered =
+      mode_ == Mode::Batched && !items.empty() && items[FirstVisible(items)].coversTarget;
+  if (!covered) Clear(clear);
+  return Draw(list);
+}
+
 engine::Status SdlBackend::Draw(const DrawList& list) {
   const bool batched = mode_ == Mode::Batched;
   const float height = static_cast<float>(list.Height());
@@ -117,7 +144,15 @@ engine::Status SdlBackend::Draw(const DrawList& list) {
   calls_ = 0;
   std::string missing;
   const std::vector<DrawItem>& items = list.Items();
-  for (std::size_t i = batched ? FirstVisible(items) : 0; i < items.size(); ++i) {
+  std::size_t first = batched ? FirstVisible(items) : 0;
+  if (batched && first < items.size()) {
+    if (const std::optional<engine::Color32> plain = PlainCover(list, items[first])) {
+      SDL_SetRenderDrawColor(renderer_, plain->r, plain->g, plain->b, plain->a);
+      SDL_RenderClear(renderer_);
+      ++first;
+    }
+  }
+  for (std::size_t i = first; i < items.size(); ++i) {
     const DrawItem& item = items[i];
     if (item.texture != kWhiteTexture && !textures_.contains(item.texture)) {
       if (missing.empty()) missing = std::to_string(item.texture);

@@ -37,8 +37,10 @@ class SdlBackend {
   void Clear(engine::Color color);
   // Draws the list in its order (sort it first); y is flipped with the list's height,
   // since SDL's origin is the top left. Items whose texture was never set are skipped
-  // and reported.
+  // and reported. A covering item of one plain colour is drawn as a clear in that colour.
   engine::Status Draw(const DrawList& list);
+  // Clears with `clear` first, unless (batched) the list covers the picture anyway.
+  engine::Status DrawOver(const DrawList& list, engine::Color clear);
 
   // Geometry calls of the last Draw.
   int Calls() const { return calls_; }

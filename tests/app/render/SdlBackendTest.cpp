@@ -4,6 +4,7 @@
 
 #include <array>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "app/render/SdlHandles.h"
@@ -133,7 +134,7 @@ TEST_F(SdlBackendTest, NothingPaintedBeforeACoveringItemIsDrawn) {
   list_.Sort();
   backend_->Clear(engine::Color::White());
   ASSERT_TRUE(backend_->Draw(list_).Ok());
-  EXPECT_EQ(backend_->Calls(), 2);  // the cover and what lies over it
+  EXPECT_EQ(backend_->Calls(), 1);  // what lies over the cover; the plain cover is a clear
   EXPECT_EQ(Pixel(40, 10), kBlue);
   EXPECT_NE(Pixel(2, kHeight - 2), kBlue);  // the glass over the cover is drawn
 
@@ -145,6 +146,33 @@ TEST_F(SdlBackendTest, NothingPaintedBeforeACoveringItemIsDrawn) {
   EXPECT_EQ(reference.Calls(), 3);
   EXPECT_EQ(Pixel(2, kHeight - 2), batchedGlass);
   EXPECT_EQ(Pixel(40, 10), kBlue);
+}
+
+// A covering item of one plain colour is the picture's background: drawn as a clear,
+// it still reaches every corner, and what lies over it is drawn over it.
+TEST_F(SdlBackendTest, APlainCoveringItemPaintsEveryPixelAndTheRestGoesOverIt) {
+  std::vector<DrawVertex> cover, over;
+  Triangle({-64, -48}, {192, -48}, {-64, 144}, kBlue, cover);
+  Triangle({0, 0}, {16, 0}, {0, 12}, kRed, over);
+  list_.AddTriangles(cover, kWhiteTexture, DrawLayer::Ground, 0.0f);
+  list_.MarkCovering(0);
+  list_.AddTriangles(over, kWhiteTexture, DrawLayer::World, 0.0f);
+  list_.Sort();
+  ASSERT_TRUE(backend_->DrawOver(list_, engine::Color::White()).Ok());
+  EXPECT_EQ(backend_->Calls(), 1);  // the red one; the blue went out as a clear
+  for (const auto& [x, y] :
+       {std::pair{0, 0}, {kWidth - 1, 0}, {kWidth / 2, kHeight - 1}, {kWidth - 1, kHeight - 1}}) {
+    EXPECT_EQ(Pixel(x, y), kBlue) << x << ", " << y;
+  }
+  EXPECT_EQ(Pixel(2, kHeight - 2), kRed);
+
+  // Without a covering item the clear colour is the background.
+  DrawList plain;
+  plain.Reset(kWidth, kHeight);
+  plain.AddTriangles(over, kWhiteTexture, DrawLayer::World, 0.0f);
+  ASSERT_TRUE(backend_->DrawOver(plain, engine::Color::White()).Ok());
+  EXPECT_EQ(Pixel(kWidth - 1, 0), (engine::Color32{255, 255, 255, 255}));
+  EXPECT_EQ(Pixel(2, kHeight - 2), kRed);
 }
 
 TEST_F(SdlBackendTest, GlyphQuadsSampleTheAtlasWithTheTopRowAtTheTop) {
