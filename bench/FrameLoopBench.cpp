@@ -62,7 +62,8 @@ BENCHMARK(BM_FrameLoopUpdate);
 void BM_FrameLoopRatio(benchmark::State& state) {
   engine::World world;
   std::vector<engine::Component*> same;
-  for (int i = 0; i < kCount; ++i) same.push_back(&world.CreateGameObject("t").AddComponent<Ticker>());
+  for (int i = 0; i < kCount; ++i)
+    same.push_back(&world.CreateGameObject("t").AddComponent<Ticker>());
   world.Step();
   std::vector<std::unique_ptr<PlainBase>> compact;
   for (int i = 0; i < kCount; ++i) compact.push_back(std::make_unique<PlainTicker>());

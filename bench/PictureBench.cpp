@@ -4,15 +4,13 @@
 // a frame for the bigger picture).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
-#include "app/GameBoot.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/OffscreenRenderer.h"
+#include "bench/BenchBoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/Screen.h"
 
 namespace {
 
@@ -22,20 +20,10 @@ void BM_SoftwarePicture(benchmark::State& state) {
   const bool reference = state.range(0) == 1;
   const int width = static_cast<int>(state.range(1));
   const int height = static_cast<int>(state.range(2));
-  const std::filesystem::path data =
-      std::filesystem::temp_directory_path() / "railbook-bench-picture";
-  std::filesystem::create_directories(data);
+  const bench::ScratchData data("railbook-bench-picture");
   engine::ScopedLogCapture quiet;
   engine::World world;
-  world.Service<engine::Screen>().SetSize(width, height);
-  app::BootOptions boot;
-  boot.scene = "000003_Puzzle";
-  boot.dataDir = data;
-  auto booted = app::BootGame(world, boot);
-  if (!booted) {
-    state.SkipWithError(booted.ErrorMessage().c_str());
-    return;
-  }
+  if (!bench::BootStage(state, world, "000003_Puzzle", width, height, data)) return;
   std::unique_ptr<app::FrameRenderer> renderer = app::FrameRenderer::WithSystemFont();
   renderer->InstallFonts(world);
   renderer->SetShowLabel(false);
@@ -50,7 +38,6 @@ void BM_SoftwarePicture(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(picture->pixels.data());
   }
-  std::filesystem::remove_all(data);
   const bool large = static_cast<long long>(width) * height > 1280LL * 720LL;
   state.counters["goal_ms"] = large ? kFrameMs / 2.0 : kFrameMs / 4.0;
   state.SetLabel(reference ? "plain" : "batched");
