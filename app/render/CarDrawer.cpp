@@ -1,230 +1,51 @@
 #include "app/render/CarDrawer.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <vector>
 
-#include "app/render/ScenePalette.h"
+#include "app/render/CarParts.h"
+#include "app/render/CoalWagonDrawer.h"
+#include "app/render/MainCharacterDrawer.h"
 #include "app/render/SceneryDrawer.h"
 #include "engine/core/Transform.h"
-#include "engine/math/MathF.h"
-#include "engine/math/Quaternion.h"
 #include "engine/physics/OrientedBox.h"
 #include "game/trains/CarLook.h"
+#include "game/trains/TrainMain.h"
 
 namespace app {
 namespace {
 
-using engine::Color;
-using engine::Quaternion;
 using engine::Vector3;
 
-constexpr Color kWheel = Rgb(72, 74, 92);
-constexpr Color kHub = Rgb(214, 218, 228);
-constexpr Color kEye = Rgb(58, 48, 62);
-constexpr Color kEyeLight = Rgb(255, 255, 255);
-constexpr Color kCheek = Rgb(255, 148, 160, 200);
-constexpr float kWheelRadius = 0.13f;
-constexpr float kWheelWidth = 0.09f;
-constexpr float kFaceLift = 0.004f;  // marks float a hair over the paint
-constexpr int kRoundSegments = 16;
-
-Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
-
-// A flat mark on one side of a box, in that side's own right / up frame.
-class FacePainter {
- public:
-  FacePainter(Renderer3D& renderer, Vector3 center, Vector3 normal, Vector3 right, Vector3 up,
-              float unit)
-      : renderer_(renderer),
-        center_(center + normal * kFaceLift),
-        normal_(normal),
-        right_(right),
-        up_(up),
-        unit_(unit) {}
-
-  void Ellipse(float x, float y, float rx, float ry, Color color) {
-    std::array<Vector3, kRoundSegments> points;
-    for (int i = 0; i < kRoundSegments; ++i) {
-      const float a = 2.0f * engine::MathF::Pi * static_cast<float>(i) / kRoundSegments;
-      points[static_cast<std::size_t>(i)] = At(x + rx * std::cos(a), y + ry * std::sin(a));
-    }
-    Add(points, color);
-  }
-
-  // A band along an arc (angles in degrees, counter-clockwise from the right).
-  void Arc(float x, float y, float radius, float fromDeg, float toDeg, float width, Color color) {
-    constexpr int kSteps = 10;
-    for (int i = 0; i < kSteps; ++i) {
-      const float a0 = (fromDeg + (toDeg - fromDeg) * i / kSteps) * engine::MathF::Deg2Rad;
-      const float a1 = (fromDeg + (toDeg - fromDeg) * (i + 1) / kSteps) * engine::MathF::Deg2Rad;
-      const float inner = radius - width * 0.5f;
-      const float outer = radius + width * 0.5f;
-      const std::array<Vector3, 4> quad{At(x + inner * std::cos(a0), y + inner * std::sin(a0)),
-                                        At(x + outer * std::cos(a0), y + outer * std::sin(a0)),
-                                        At(x + outer * std::cos(a1), y + outer * std::sin(a1)),
-                                        At(x + inner * std::cos(a1), y + inner * std::sin(a1))};
-      Add(quad, color);
-    }
-    // Round ends.
-    for (float a : {fromDeg, toDeg}) {
-      const float r = a * engine::MathF::Deg2Rad;
-      Ellipse(x + radius * std::cos(r), y + radius * std::sin(r), width * 0.5f, width * 0.5f,
-              color);
-    }
-  }
-
- private:
-  Vector3 At(float x, float y) const { return center_ + right_ * (x * unit_) + up_ * (y * unit_); }
-
-  template <std::size_t N>
-  void Add(const std::array<Vector3, N>& points, Color color) {
-    const std::array<Color, 1> colors{renderer_.Shade(color, normal_)};
-    renderer_.AddFace(points, colors, true, normal_);
-  }
-
-  Renderer3D& renderer_;
-  Vector3 center_;
-  Vector3 normal_;
-  Vector3 right_;
-  Vector3 up_;
-  float unit_;
-};
-
-// Two eyes with a sparkle, rosy cheeks and a smile, on the body side turned most to the
-// camera, upright as the camera sees it.
-void PaintFace(Renderer3D& renderer, const engine::OrientedBox& body, float bevel) {
-  const CameraView& view = renderer.View();
-  int best = -1;
-  float bestFacing = 0.0f;
-  Vector3 bestNormal;
-  for (int i = 0; i < 6; ++i) {
-    Vector3 local;
-    local[i / 2] = i % 2 == 0 ? 1.0f : -1.0f;
-    const Vector3 normal = body.ToWorldDirection(local);
-    const Vector3 sideCenter = body.center + normal * body.halfExtents[i / 2];
-    const Vector3 towardEye =
-        view.orthographic ? -view.forward : (view.position - sideCenter).Normalized();
-    const float facing = engine::Dot(normal, towardEye);
-    if (facing > bestFacing) {
-      best = i;
-      bestFacing = facing;
-      bestNormal = normal;
-    }
-  }
-  if (best < 0) return;
-  const int axis = best / 2;
-  Vector3 up = view.up - bestNormal * engine::Dot(view.up, bestNormal);
-  if (up.SqrMagnitude() < 1e-6f) up = body.ToWorldDirection(Vector3::Up());
-  up = up.Normalized();
-  const Vector3 right = engine::Cross(bestNormal, up).Normalized();
-  // The flat part of the side, inside the bevel, measured along the face's right and up.
-  float extentRight = 0.0f;
-  float extentUp = 0.0f;
-  for (int other = 0; other < 3; ++other) {
-    if (other == axis) continue;
-    Vector3 local;
-    local[other] = 1.0f;
-    const Vector3 a = body.ToWorldDirection(local);
-    const float half = std::max(body.halfExtents[other] - bevel, 0.0f);
-    extentRight += half * std::fabs(engine::Dot(a, right));
-    extentUp += half * std::fabs(engine::Dot(a, up));
-  }
-  const float unit = std::min(extentRight, extentUp);
-  if (unit <= 0.01f) return;
-  const Vector3 center = body.center + bestNormal * body.halfExtents[axis];
-  FacePainter face(renderer, center, bestNormal, right, up, unit);
-  for (float side : {-1.0f, 1.0f}) {
-    face.Ellipse(side * 0.62f, -0.2f, 0.15f, 0.1f, kCheek);
-    face.Ellipse(side * 0.36f, 0.14f, 0.12f, 0.15f, kEye);
-    face.Ellipse(side * 0.36f + 0.04f, 0.2f, 0.045f, 0.05f, kEyeLight);
-  }
-  face.Arc(0.0f, -0.02f, 0.22f, 205.0f, 335.0f, 0.07f, kEye);
-}
-
-// A lighter panel with rounded corners on the roof, inset from its edges, like a toy's
-// painted top.
-void PaintRoof(Renderer3D& renderer, const engine::OrientedBox& body, float bevel, Color color) {
-  const Vector3 up = body.ToWorldDirection(Vector3::Up());
-  const Vector3 top = body.center + up * (body.halfExtents.y + kFaceLift * 0.5f);
-  const Vector3 ax = body.ToWorldDirection(Vector3::Right());
-  const Vector3 az = body.ToWorldDirection(Vector3::Forward());
-  const float hx = (body.halfExtents.x - bevel) * 0.8f;
-  const float hz = (body.halfExtents.z - bevel) * 0.8f;
-  if (hx <= 0.0f || hz <= 0.0f) return;
-  const float radius = std::min(hx, hz) * 0.35f;
-  constexpr int kPerCorner = 4;
-  std::array<Vector3, 4 * (kPerCorner + 1)> outline;
-  std::size_t n = 0;
-  // Counter-clockwise from +x+z, each corner an arc about its own centre.
-  constexpr std::array<std::array<float, 2>, 4> kCorners{{{1, 1}, {-1, 1}, {-1, -1}, {1, -1}}};
-  for (std::size_t c = 0; c < 4; ++c) {
-    const float sx = kCorners[c][0];
-    const float sz = kCorners[c][1];
-    const Vector3 centre = top + ax * (sx * (hx - radius)) + az * (sz * (hz - radius));
-    for (int i = 0; i <= kPerCorner; ++i) {
-      const float a = (90.0f * static_cast<float>(c) +
-                       90.0f * static_cast<float>(i) / static_cast<float>(kPerCorner)) *
-                      engine::MathF::Deg2Rad;
-      outline[n++] = centre + ax * (radius * std::cos(a)) + az * (radius * std::sin(a));
-    }
-  }
-  const Color light = Color::Lerp(color, Color::White(), 0.2f);
-  const std::array<Color, 1> colors{renderer.Shade(light, up)};
-  renderer.AddFace(outline, colors, true, up);
-}
-
-void DrawWheels(Renderer3D& renderer, const engine::Transform& bone, Vector3 size,
-                Quaternion rotation, Vector3 scale) {
-  const engine::Transform* rig = bone.Parent();
-  const engine::Transform* wheels = rig ? rig->Find("Wheels") : nullptr;
-  const float radius = kWheelRadius * scale.y;
-  Vector3 axle = bone.Position() + rotation * Vector3{0.0f, radius, 0.0f};
-  if (wheels) axle = wheels->Position();
-  // Axles across the car: the cylinder's own axis is turned onto the car's z.
-  const Quaternion across = rotation * Quaternion::AngleAxis(90.0f, Vector3::Right());
-  for (float x : {-0.3f, 0.3f}) {
-    for (float z : {-0.5f, 0.5f}) {
-      const Vector3 at = axle + rotation * Vector3{x * size.x, 0.0f, z * size.z};
-      renderer.DrawCylinder(at, across, radius, kWheelWidth * scale.z, kWheel, kRoundSegments);
-      const Vector3 hub = at + rotation * Vector3{0.0f, 0.0f, z * 2.0f * kWheelWidth * 0.55f};
-      renderer.DrawCylinder(hub, across, radius * 0.4f, kWheelWidth * 0.2f * scale.z, kHub, 10);
-    }
-  }
+void DrawBoxCar(const game::CarLook& look, Renderer3D& renderer) {
+  using namespace car_parts;
+  const BodyFrame frame = FrameOf(look);
+  if (frame.Empty()) return;
+  const engine::OrientedBox body = StandBody(renderer, frame, kTwoAxles);
+  const float bevel = std::min({frame.size.x, frame.size.y, frame.size.z}) * 0.18f;
+  DrawPaintedBody(renderer, body, look.bodyColor, bevel, look.bodyColor, look.hasFace);
 }
 
 void DrawCar(const game::CarLook& look, Renderer3D& renderer) {
-  const engine::Transform& bone = look.GetTransform();
-  const Vector3 scale = Abs(bone.LossyScale());
-  const Vector3 size = engine::Scale(look.size, scale);
-  if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f) return;
-  const Quaternion rotation = bone.Rotation();
-  // The body stands on its bone.
-  const Vector3 bottom = bone.Position();
-  const engine::OrientedBox body{bottom + rotation * Vector3{0.0f, size.y * 0.5f, 0.0f}, rotation,
-                                 size * 0.5f};
-  const float bevel = std::min({size.x, size.y, size.z}) * 0.18f;
-
-  Color shadow = palette::kShadow;
-  shadow.a = std::min(1.0f, shadow.a * 1.4f);
-  renderer.DrawSoftDisc(
-      {body.center.x, 0.003f, body.center.z}, rotation * Vector3{size.x * 0.62f + 0.1f, 0.0f, 0.0f},
-      rotation * Vector3{0.0f, 0.0f, size.z * 0.62f + 0.1f}, shadow, 0.5f, DrawLayer::Shadow);
-  DrawWheels(renderer, bone, size, rotation, scale);
-
-  // The face belongs to the body's draw item, painted after the box so it stays on top.
-  renderer.BeginShape();
-  renderer.AddBeveledBox(body, look.bodyColor, bevel);
-  PaintRoof(renderer, body, bevel, look.bodyColor);
-  if (look.hasFace) PaintFace(renderer, body, bevel);
-  renderer.EndShape(static_cast<int>(DrawLayer::World), renderer.View().Depth(body.center));
+  switch (look.shape) {
+    case game::CarShape::Box:
+      DrawBoxCar(look, renderer);
+      return;
+    case game::CarShape::Hopper:
+      DrawCoalWagon(look, renderer);
+      return;
+    case game::CarShape::Engine:
+      DrawMainCharacter(look, renderer);
+      return;
+  }
 }
 
 }  // namespace
 
 bool CarDrawer::HasLook(const engine::GameObject& object) {
-  return object.GetComponentInChildren<game::CarLook>() != nullptr;
+  if (object.GetComponentInChildren<game::CarLook>()) return true;
+  // A half of the main character: the one model the two halves carry is its look.
+  const engine::Transform* parent = object.GetTransform().Parent();
+  return parent && parent->GetGameObject().GetComponent<game::TrainMain>() != nullptr;
 }
 
 void CarDrawer::Draw(const engine::World& world, Renderer3D& renderer) const {

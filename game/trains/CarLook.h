@@ -9,18 +9,33 @@
 
 namespace game {
 
-// How a car's body is drawn: a box of this size and colour at the body bone, with a face
-// on head cars. Data only; the renderer reads it.
+// The outline a car is drawn with, so cars differ by shape as well as by colour.
+enum class CarShape {
+  // A rounded box.
+  Box,
+  // An open wagon heaped with lumps of coal.
+  Hopper,
+  // The main character: a long engine with a cab at the back and a chimney, its face at
+  // the front; the front is local -x, so a mirrored model faces +x.
+  Engine,
+};
+
+// How a car's body is drawn: a body of this shape, size and colour at the body bone, with
+// a face on head cars. Data only; the renderer reads it.
 class CarLook : public engine::Component {
  public:
   engine::Color bodyColor{1.0f, 1.0f, 1.0f, 1.0f};
   engine::Vector3 size{0.9f, 0.6f, 0.8f};
   bool hasFace = false;
+  CarShape shape = CarShape::Box;
 
   static void Describe(engine::ComponentType<CarLook>& type) {
     type.Field("bodyColor", &CarLook::bodyColor)
         .Field("size", &CarLook::size)
-        .Field("hasFace", &CarLook::hasFace);
+        .Field("hasFace", &CarLook::hasFace)
+        .Field(
+            "shape", &CarLook::shape,
+            {{"Box", CarShape::Box}, {"Hopper", CarShape::Hopper}, {"Engine", CarShape::Engine}});
   }
 
   std::string TypeName() const override { return "CarLook"; }

@@ -74,14 +74,6 @@ void ReportStateChanges(Train& car) {
 
 }  // namespace
 
-void Train::Describe(engine::ComponentType<Train>& type) {
-  type.Field("isManipulator", &Train::isManipulator)
-      .Field("isHead", &Train::isHead)
-      .Field("isSameColorOnlyMode", &Train::isSameColorOnlyMode)
-      .Field("weldingTrain", &Train::weldingTrain)
-      .Field("weldingTrain2", &Train::weldingTrain2);
-}
-
 Train::Train() : movement_(std::make_shared<CharacterMovement>()) {}
 
 Train::~Train() = default;

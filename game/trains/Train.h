@@ -32,7 +32,16 @@ class Train : public engine::Component, public JunctionOccupant {
   static constexpr float kRadius = 0.5f;
 
   // Scene fields: isManipulator, isHead, isSameColorOnlyMode, weldingTrain, weldingTrain2.
-  static void Describe(engine::ComponentType<Train>& type);
+  static void Describe(engine::ComponentType<Train>& type) { DescribeFields(type); }
+  // The same fields for a car type derived from Train.
+  template <class T>
+  static void DescribeFields(engine::ComponentType<T>& type) {
+    type.Field("isManipulator", &Train::isManipulator)
+        .Field("isHead", &Train::isHead)
+        .Field("isSameColorOnlyMode", &Train::isSameColorOnlyMode)
+        .Field("weldingTrain", &Train::weldingTrain)
+        .Field("weldingTrain2", &Train::weldingTrain2);
+  }
 
   Train();
   ~Train() override;

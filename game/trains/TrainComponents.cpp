@@ -4,10 +4,13 @@
 #include "game/trains/CarLook.h"
 #include "game/trains/Train.h"
 #include "game/trains/TrainAdvanceState.h"
+#include "game/trains/TrainBlack.h"
 #include "game/trains/TrainClearState.h"
 #include "game/trains/TrainCoastingState.h"
 #include "game/trains/TrainJunctionState.h"
+#include "game/trains/TrainMain.h"
 #include "game/trains/TrainNeutralState.h"
+#include "game/trains/WaitConnectActive.h"
 
 namespace game {
 
@@ -19,6 +22,9 @@ void RegisterTrainComponents(engine::ComponentRegistry& registry) {
   registry.Register<TrainJunctionState>("TrainJunctionState");
   registry.Register<TrainClearState>("TrainClearState");
   registry.Register<CarLook>("CarLook");
+  registry.Register<TrainMain>("TrainMain");
+  registry.Register<TrainBlack>("TrainBlack");
+  registry.Register<WaitConnectActive>("WaitConnectActive");
 }
 
 }  // namespace game
