@@ -4,6 +4,7 @@
 
 #include "tests/app/render/DrawListQueries.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Screen.h"
 #include "game/trains/CarLook.h"
+#include "game/trains/TrainMain.h"
 
 namespace app {
 namespace {
@@ -57,6 +59,42 @@ class CarDrawerTest : public ::testing::Test {
     look.size = {0.9f, 0.75f, 0.8f};
     look.hasFace = face;
     return look;
+  }
+
+  // The main character as its prefab builds it: two halves with colliders under the
+  // root, and the model between them, mirrored when it faces right.
+  game::CarLook& MainCharacter(float scaleX) {
+    engine::GameObject& root = world_.CreateGameObject("TrainMain");
+    root.AddComponent<game::TrainMain>();
+    for (float x : {-0.5f, 0.5f}) {
+      engine::GameObject& half = Child(root, x < 0.0f ? "Left" : "Right", {x, 0.0f, 0.0f});
+      auto& box = half.AddComponent<engine::BoxCollider>();
+      box.center = {0.0f, 0.5f, 0.0f};
+      box.size = {0.9f, 1.0f, 0.9f};
+      Child(half, "Model", {});
+    }
+    engine::GameObject& model = Child(root, "Model", {});
+    model.GetTransform().SetLocalScale({scaleX, 1.0f, 1.0f});
+    engine::GameObject& rig = Child(model, "Rig", {});
+    Child(rig, "Wheels", {0.0f, 0.12f, 0.0f});
+    auto& look = Child(rig, "Body", {0.0f, 0.28f, 0.0f}).AddComponent<game::CarLook>();
+    look.bodyColor = engine::Color::FromRgba8(255, 244, 220);
+    look.size = {1.8f, 0.8f, 0.8f};
+    look.hasFace = true;
+    look.shape = game::CarShape::Engine;
+    return look;
+  }
+
+  // Screen rectangle of an item's vertices: min x, min y, max x, max y.
+  std::array<float, 4> Extent(const DrawItem& item) const {
+    std::array<float, 4> e{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const DrawVertex& v : list_.Vertices(item)) {
+      e[0] = std::min(e[0], v.position.x);
+      e[1] = std::min(e[1], v.position.y);
+      e[2] = std::max(e[2], v.position.x);
+      e[3] = std::max(e[3], v.position.y);
+    }
+    return e;
   }
 
   const DrawList& DrawCars() {
@@ -149,6 +187,84 @@ TEST_F(CarDrawerTest, TheSceneDrawerLeavesCarsWithALookToTheCarDrawer) {
   EXPECT_EQ(ItemsOn(DrawLayer::World).size(), 2u);
   DrawCars();
   EXPECT_TRUE(ItemsOn(DrawLayer::World).empty());
+}
+
+struct FacingCase {
+  const char* name;
+  float scaleX;
+  float faceSide;  // -1: the face is left of the middle, +1: right of it
+};
+
+class CarDrawerFacingTest : public CarDrawerTest, public testing::WithParamInterface<FacingCase> {};
+
+// The main character's face is on its front, which is the model's -x: a mirrored model
+// shows it at the other end.
+TEST_P(CarDrawerFacingTest, TheMainCharactersFaceIsAtTheEndItFaces) {
+  MainCharacter(GetParam().scaleX);
+  DrawCars();
+  float sum = 0.0f;
+  int dark = 0;
+  for (const DrawItem* item : ItemsOn(DrawLayer::World)) {
+    bool body = false;
+    for (const DrawVertex& v : list_.Vertices(*item))
+      body |= v.color == engine::Color32{255, 244, 220, 255};
+    if (!body) continue;
+    for (const DrawVertex& v : list_.Vertices(*item)) {
+      if (v.color.r < 90 && v.color.g < 90 && v.color.b < 90) {
+        sum += v.position.x;
+        ++dark;
+      }
+    }
+  }
+  ASSERT_GT(dark, 20);  // eyes and the smile, on the body
+  // Centred a quarter of the engine's length (45 pixels) toward its front.
+  EXPECT_NEAR((sum / dark - 200.0f) * GetParam().faceSide, 25.0f, 15.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, CarDrawerFacingTest,
+                         testing::Values(FacingCase{"FacingLeft", 1.0f, -1.0f},
+                                         FacingCase{"Mirrored", -1.0f, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The halves carry no look of their own: the scene drawer leaves their colliders alone,
+// so the main character is seen as its one model.
+TEST_F(CarDrawerTest, TheMainCharactersHalvesAreNotDrawnAsBoxes) {
+  MainCharacter(1.0f);
+  EXPECT_TRUE(CarDrawer::HasLook(*world_.Find("Left")));
+  DebugSceneDrawer scene;
+  list_.Reset(400, 400);
+  scene.Draw(world_, list_, 1.0f, nullptr, nullptr);
+  EXPECT_TRUE(ItemsOn(DrawLayer::World).empty());
+}
+
+// A child who cannot tell the colours apart still sees the coal wagon: a heap of lumps
+// stands inside its outline, where a box car has one flat top.
+TEST_F(CarDrawerTest, TheCoalWagonIsToldFromABoxCarByItsLoad) {
+  for (game::CarShape shape : {game::CarShape::Box, game::CarShape::Hopper}) {
+    SCOPED_TRACE(shape == game::CarShape::Box ? "box" : "hopper");
+    game::CarLook& look = Car("Black_Car", {0, 0, 0}, false);
+    look.bodyColor = engine::Color::FromRgba8(52, 52, 60);
+    look.shape = shape;
+    DrawCars();
+    const DrawItem* body = Body(engine::Color32{52, 52, 60, 255});
+    ASSERT_NE(body, nullptr);
+    const auto outline = Extent(*body);
+    int inside = 0;
+    for (const DrawItem* item : ItemsOn(DrawLayer::World)) {
+      if (item == body) continue;
+      const auto e = Extent(*item);
+      if (e[0] > outline[0] + 2 && e[1] > outline[1] + 2 && e[2] < outline[2] - 2 &&
+          e[3] < outline[3] - 2) {
+        ++inside;
+      }
+    }
+    if (shape == game::CarShape::Box) {
+      EXPECT_EQ(inside, 0);
+    } else {
+      EXPECT_GE(inside, 5);
+    }
+    world_.DestroyImmediate(look.GetTransform().Root().GetGameObject());
+  }
 }
 
 }  // namespace

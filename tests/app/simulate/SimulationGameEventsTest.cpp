@@ -156,5 +156,24 @@ TEST_F(SimulationGameEventsTest, AStageLogsTheTextsOfItsWindows) {
   EXPECT_LT(back, start);  // the stage's own window opens first
 }
 
+// The showcase's second main character has nothing that can pull: dragging its right half
+// makes it tremble, and the drag moves nothing.
+TEST_F(SimulationGameEventsTest, AMainCharacterThatCannotMoveLogsATremble) {
+  SimulationOptions options;
+  options.scene = "Tests/Scenes/Trains/MainCharacterShowcase.scene.json";
+  options.frames = 30;
+  options.script = simulate_test::WriteText(temp_ / "tremble.json", R"({"gestures": [
+    {"type": "drag", "frame": 5, "from": {"world": [9.5, 0, 4.4]},
+     "to": {"world": [11, 0, 4.4]}, "frames": 10}]})");
+  const LoggedRun run = RunLogged(options);
+  ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+  const auto trembles = run.OfType("tremble");
+  ASSERT_EQ(trembles.size(), 1u);
+  EXPECT_EQ(trembles[0]["train"], "TrainMainTurned");
+  EXPECT_EQ(trembles[0]["car"], "TrainMain_Right");
+  EXPECT_GE(run.Find("sound", {{"clip", "SoundCantMove"}}), 0);
+  EXPECT_TRUE(run.OfType("couple").empty());
+}
+
 }  // namespace
 }  // namespace app
