@@ -220,5 +220,25 @@ INSTANTIATE_TEST_SUITE_P(Faces, TrainMainConnectTest,
                                          ConnectCase{"FacingRight", "Right", "ConnectFront", 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A half set down beside the rails is moved one step along them from the other half,
+// toward world +z: on a line running up the map it stands on the next cell up.
+TEST(TrainMainPlacementTest, AHalfOffTheRailsIsPutOnThemNextToItsPartner) {
+  TrainStage stage;
+  stage.Place({6, 0, 0}, rail_test::End(), 90);
+  for (int y = 1; y < 5; ++y) stage.Place({6, y, 0}, rail_test::Straight(), 90);
+  stage.Place({6, 5, 0}, rail_test::End(), 270);
+  stage.Build();
+  auto roots = stage.Instantiate(R"({"objects": [
+    {"prefab": "TrainMain", "name": "Hero", "transform": {"position": [6, 0, 2.4]}}]})");
+  ASSERT_EQ(roots.size(), 1u);
+  const TrainMain& hero = *roots[0]->GetComponent<TrainMain>();
+  ExpectNear(hero.TrainLeft()->GetTransform().Position(), {5.5f, 0.0f, 2.4f});
+  stage.Step(2);
+  ExpectNear(hero.TrainRight()->GetTransform().Position(), Rail(6, 2));
+  ExpectNear(hero.TrainLeft()->GetTransform().Position(), Rail(6, 3));
+  ExpectNear(hero.TrainLeft()->ModelPosition(), Rail(6, 3));
+  ExpectNear(hero.Model()->Position(), (Rail(6, 2) + Rail(6, 3)) * 0.5f);
+}
+
 }  // namespace
 }  // namespace game

@@ -116,6 +116,30 @@ TEST_F(WaitConnectActiveTest, TheFirstUncouplingOfTheWatchedCarReleasesTheChainO
   EXPECT_EQ(releases, 1);
 }
 
+// The way a child frees it: one finger holds the watched engine while another pulls the
+// last car away; the chain splits off the engine and is let go.
+TEST_F(WaitConnectActiveTest, HoldingOneEndAndPullingTheOtherReleasesIt) {
+  Watch("TrainRed_1");
+  FingerDrag hold(stage, Car(0), 1, Car(0).GetTransform().Position());
+  FingerDrag pull(stage, Car(2), 0, Car(2).GetTransform().Position());
+  stage.Step();
+  for (int i = 0; i < 12 && Pin().IsPinned(); ++i) {
+    hold.MoveBy({0, 0, 0});
+    pull.MoveBy({0.3f, 0, 0});
+    stage.Step();
+  }
+  EXPECT_FALSE(Pin().IsPinned());
+  EXPECT_TRUE(Car(0).IsSingle());
+  EXPECT_FALSE(Sign().ActiveSelf());
+  for (int i = 0; i < 6; ++i) {
+    hold.MoveBy({0, 0, 0});
+    pull.MoveBy({0.3f, 0, 0});
+    stage.Step();
+  }
+  EXPECT_GT(X(Car(2)), 7.0f);
+  EXPECT_EQ(releases, 1);
+}
+
 // Only the watched car counts: the engine coming off the far end leaves the chain
 // pinned, the engine included.
 TEST_F(WaitConnectActiveTest, AnUncouplingElsewhereInTheChainKeepsItPinned) {
