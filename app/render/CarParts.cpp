@@ -101,7 +101,8 @@ BodyFrame FrameOf(const game::CarLook& look) {
   return frame;
 }
 
-void PaintFace(Renderer3D& renderer, const engine::OrientedBox& body, float bevel, Vector3 gaze) {
+void PaintFace(Renderer3D& renderer, const engine::OrientedBox& body, float bevel, Vector3 gaze,
+               float scale) {
   const CameraView& view = renderer.View();
   int best = -1;
   float bestFacing = 0.0f;
@@ -138,7 +139,8 @@ void PaintFace(Renderer3D& renderer, const engine::OrientedBox& body, float beve
     extentRight += half * std::fabs(engine::Dot(a, right));
     extentUp += half * std::fabs(engine::Dot(a, up));
   }
-  const float unit = std::min(extentRight, extentUp);
+  // The face is a third taller than wide: scaled up, it still fits the flat part.
+  const float unit = std::min(extentRight, extentUp) * std::min(scale, 1.6f);
   if (unit <= 0.01f) return;
   const Vector3 center = body.center + bestNormal * body.halfExtents[axis];
   FacePainter face(renderer, center, bestNormal, right, up, unit);

@@ -42,9 +42,10 @@ inline constexpr float kFaceLift = 0.004f;  // marks float a hair over the paint
 
 // Two eyes with a sparkle, rosy cheeks and a smile, on the body side turned most to the
 // camera, upright as the camera sees it. The eyes look along `gaze` (a world direction;
-// zero looks straight out).
+// zero looks straight out). `scale` above 1 makes a bigger face where the side is long
+// (up to 1.6).
 void PaintFace(Renderer3D& renderer, const engine::OrientedBox& body, float bevel,
-               engine::Vector3 gaze = engine::Vector3::Zero());
+               engine::Vector3 gaze = engine::Vector3::Zero(), float scale = 1.0f);
 
 // A lighter panel with rounded corners on the roof, inset from its edges, like a toy's
 // painted top.

@@ -23,6 +23,8 @@ constexpr float kCabFrom = 0.12f;   // the cab's front face, behind the middle
 constexpr float kBoilerTo = 0.16f;  // the boiler runs from the buffer beam to here
 constexpr float kBeam = 0.06f;      // the buffer beam's length
 constexpr float kChassisHeight = 0.12f;
+// The main character's face is bigger than a head car's: the child should find it first.
+constexpr float kFaceScale = 1.4f;
 
 void AddSolid(Renderer3D& renderer, const engine::OrientedBox& box, Color color, float bevel) {
   renderer.BeginShape();
@@ -75,7 +77,7 @@ void DrawMainCharacter(const game::CarLook& look, Renderer3D& renderer) {
   const Vector3 ahead = frame.At(-1.0f, 0.0f, 0.0f) - frame.At(0.0f, 0.0f, 0.0f);
   renderer.BeginShape();
   renderer.AddBeveledBox(boiler, look.bodyColor, bevel);
-  if (look.hasFace) PaintFace(renderer, boiler, bevel, ahead);
+  if (look.hasFace) PaintFace(renderer, boiler, bevel, ahead, kFaceScale);
   renderer.EndShape(static_cast<int>(DrawLayer::World), renderer.View().Depth(boiler.center));
 
   // The chimney stands between the face and the cab.
