@@ -53,7 +53,8 @@ void DrawMainCharacter(const game::CarLook& look, Renderer3D& renderer) {
                      {length * kBeam, kChassisHeight * 1.2f, size.z}),
            kAccent, kChassisHeight * 0.3f);
 
-  // The cab: body colour up to the window line, a brown roof over it.
+  // The cab: body colour up to the window line, a brown roof inset on it, so the cab
+  // reads as the same engine as the boiler, not as a car of its own.
   const float cabLength = length * (0.5f - kCabFrom);
   const float cabX = length * (kCabFrom + 0.5f) * 0.5f;
   const float roof = size.y * 0.14f;
@@ -63,8 +64,8 @@ void DrawMainCharacter(const game::CarLook& look, Renderer3D& renderer) {
                      {cabLength, cabHeight, size.z * 0.9f}),
            look.bodyColor, bevel);
   AddSolid(renderer,
-           frame.Box({cabX, size.y - roof * 0.5f, 0.0f}, {cabLength * 1.1f, roof, size.z}), kAccent,
-           roof * 0.4f);
+           frame.Box({cabX, size.y - roof * 0.5f, 0.0f}, {cabLength * 0.8f, roof, size.z * 0.72f}),
+           kAccent, roof * 0.4f);
 
   // The boiler with the face on it, looking ahead.
   const float boilerFrom = -0.5f + kBeam;
@@ -81,9 +82,9 @@ void DrawMainCharacter(const game::CarLook& look, Renderer3D& renderer) {
   renderer.EndShape(static_cast<int>(DrawLayer::World), renderer.View().Depth(boiler.center));
 
   // The chimney stands between the face and the cab.
-  const float chimneyRadius = size.z * 0.11f;
+  const float chimneyRadius = size.z * 0.1f;
   const float chimneyHeight = size.y * 0.3f;
-  const float chimneyX = length * (kBoilerTo - 0.07f);
+  const float chimneyX = length * 0.035f;
   renderer.DrawCylinder(
       frame.At(chimneyX, kChassisHeight + boilerHeight + chimneyHeight * 0.5f, 0.0f),
       frame.rotation, chimneyRadius, chimneyHeight, kChimney, 14);
