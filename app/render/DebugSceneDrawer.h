@@ -16,7 +16,7 @@ namespace app {
 // world, never changes it.
 class DebugSceneDrawer {
  public:
-  static constexpr const char* kLabel = "きかんしゃ 汽車 しゅっぱつ！";
+  static constexpr const char* kLabel = "きかんしゃ しゅっぱつ！";
 
   // The label is a font check for the demo; game scenes go without.
   bool showLabel = true;
