@@ -8,6 +8,8 @@
 #include "engine/audio/HeadlessAudioBackend.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/timeline/TimelineMonitor.h"
+#include "engine/timeline/TimelinePlayer.h"
 #include "game/audio/SoundPlayer.h"
 
 namespace app {
@@ -54,6 +56,13 @@ SimulationTap::SimulationTap(engine::World& world, EventLog& log) : world_(world
     audio->SetListener([this](const engine::AudioEvent& event) { OnAudio(event); });
   }
 
+  world_.Service<engine::TimelineMonitor>().SetListener(
+      [this](const engine::TimelinePlayer& player, std::string_view event) {
+        log_.Write(Frame(), "timeline_" + std::string(event),
+                   EventLog::Fields{{"player", player.GetGameObject().Name()},
+                                    {"time", static_cast<double>(player.Time())}});
+      });
+
   previousEvents_ = game::SimulationEvents::SetSink(
       [this](std::string_view type, const game::SimulationEvents::Fields& fields) {
         log_.Write(Frame(), type, fields);
@@ -62,6 +71,7 @@ SimulationTap::SimulationTap(engine::World& world, EventLog& log) : world_(world
 
 SimulationTap::~SimulationTap() {
   game::SimulationEvents::SetSink(std::move(previousEvents_));
+  world_.Service<engine::TimelineMonitor>().SetListener({});
   if (engine::HeadlessAudioBackend* audio = world_.Service<engine::AudioSystem>().Headless()) {
     audio->SetListener({});
   }

@@ -13,6 +13,7 @@
 #include "engine/scene/ContentContext.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/timeline/TimelineAsset.h"
 
 namespace engine {
 namespace {
@@ -69,6 +70,16 @@ void AssetRegistry::RegisterBuiltInTypes() {
         if (!text) return Fail(text.ErrorMessage());
         return std::shared_ptr<const Asset>(
             std::make_shared<const TextAsset>(entry, std::move(text.Value())));
+      });
+  RegisterType(
+      "timeline",
+      [](const AssetEntry& entry, AssetRegistry& registry) -> Result<std::shared_ptr<const Asset>> {
+        auto text = registry.Content().ReadText(entry.path);
+        if (!text) return Fail(text.ErrorMessage());
+        auto timeline = TimelineAsset::Load(entry, text.Value(),
+                                            registry.GetWorld().Service<ComponentRegistry>());
+        if (!timeline) return Fail(timeline.ErrorMessage());
+        return std::shared_ptr<const Asset>(timeline.Value());
       });
   RegisterType("audio", LocatedFile<AudioClipAsset>());
   RegisterType("texture", LocatedFile<TextureAsset>());

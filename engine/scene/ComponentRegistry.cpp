@@ -20,6 +20,11 @@ std::shared_ptr<const ComponentTypeInfo> ComponentRegistry::Find(std::string_vie
   return it == byName_.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<const ClipTypeInfo> ComponentRegistry::FindClip(std::string_view name) const {
+  auto it = clips_.find(name);
+  return it == clips_.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<const ComponentTypeInfo> ComponentRegistry::FindByType(std::type_index type) const {
   auto it = byType_.find(type);
   return it == byType_.end() ? nullptr : it->second;

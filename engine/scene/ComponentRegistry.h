@@ -11,6 +11,8 @@
 #include "engine/core/World.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/ComponentTypeInfo.h"
+#include "engine/timeline/ClipType.h"
+#include "engine/timeline/ClipTypeInfo.h"
 
 namespace engine {
 
@@ -38,6 +40,20 @@ class ComponentRegistry : public WorldService {
     return type;
   }
 
+  // Registers a timeline clip type (a PlayableAsset) under `typeName`; T declares its
+  // fields through a static `Describe(ClipType<T>&)` when it has one.
+  template <class T>
+  ClipType<T> RegisterClip(std::string typeName) {
+    static_assert(std::is_base_of_v<PlayableAsset, T>, "only playable assets are clip types");
+    auto info = std::make_shared<ClipTypeInfo>(
+        std::move(typeName), [] { return std::unique_ptr<PlayableAsset>(std::make_unique<T>()); });
+    ClipType<T> type(*info);
+    clips_[info->Name()] = info;
+    if constexpr (requires { T::Describe(type); }) T::Describe(type);
+    return type;
+  }
+  std::shared_ptr<const ClipTypeInfo> FindClip(std::string_view name) const;
+
   std::shared_ptr<const ComponentTypeInfo> Find(std::string_view name) const;
   std::shared_ptr<const ComponentTypeInfo> FindByType(std::type_index type) const;
   // The registered name of a component's type, else its C++ name.
@@ -50,6 +66,7 @@ class ComponentRegistry : public WorldService {
 
   std::map<std::string, std::shared_ptr<ComponentTypeInfo>, std::less<>> byName_;
   std::unordered_map<std::type_index, std::shared_ptr<ComponentTypeInfo>> byType_;
+  std::map<std::string, std::shared_ptr<ClipTypeInfo>, std::less<>> clips_;
 };
 
 }  // namespace engine

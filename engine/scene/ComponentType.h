@@ -93,11 +93,25 @@ class ComponentType {
     return *this;
   }
 
-  // A method scene data may call by name, e.g. from a button's "onClick" list.
+  // A method scene data may call by name, e.g. from a button's "onClick" list or a
+  // timeline's event clip.
   template <class C>
   requires std::is_base_of_v<C, T> ComponentType& Method(std::string name, void (C::*method)()) {
-    info_->AddMethod(
-        MethodInfo{std::move(name), [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+    info_->AddMethod(MethodInfo{
+        std::move(name), ArgumentKind::None,
+        [method](Component& c, const MethodArgument&) { (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
+  // One that takes an int, float, bool or string ("argument" in the call).
+  template <class C, class Arg>
+  requires std::is_base_of_v<C, T> && kIsArgumentType<std::remove_cvref_t<Arg>> ComponentType&
+  Method(std::string name, void (C::*method)(Arg)) {
+    using V = std::remove_cvref_t<Arg>;
+    info_->AddMethod(MethodInfo{std::move(name), ArgumentKindFor<V>(),
+                                [method](Component& c, const MethodArgument& argument) {
+                                  (static_cast<T&>(c).*method)(std::get<V>(argument));
+                                }});
     return *this;
   }
 

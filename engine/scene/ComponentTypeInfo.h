@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/scene/MethodArgument.h"
 
 namespace engine {
 
@@ -25,10 +26,12 @@ struct FieldInfo {
   Reader read;
 };
 
-// A method without arguments that scene data may call by name (a button's click calls).
+// A method that scene data may call by name (a button's click calls, a timeline's event
+// clips), with the one argument it takes, if any.
 struct MethodInfo {
   std::string name;
-  std::function<void(Component&)> call;
+  ArgumentKind argument = ArgumentKind::None;
+  std::function<void(Component&, const MethodArgument&)> call;
 };
 
 // A component type as scene files know it: its name, how to make one, its fields in

@@ -9,6 +9,7 @@
 #include "engine/springbone/SpringBoneSet.h"
 #include "engine/sprite/SpriteRenderer.h"
 #include "engine/tilemap/Tilemap.h"
+#include "engine/timeline/TimelinePlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -43,6 +44,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<ParticleSystem>("ParticleSystem");
   registry.Register<SpringBoneSet>("SpringBoneSet");
   registry.Register<SpriteRenderer>("SpriteRenderer");
+  registry.Register<TimelinePlayer>("TimelinePlayer");
 
   registry.Register<RectTransform>("RectTransform");
   registry.Register<Canvas>("Canvas");

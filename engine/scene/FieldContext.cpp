@@ -16,15 +16,25 @@ void FieldContext::SetLocation(GameObject* owner, std::string objectPath, std::s
   component_ = std::move(component);
   field_ = std::move(field);
   indices_.clear();
+  places_.clear();
 }
 
 std::string FieldContext::Where() const {
   std::string where = file_ + ": object '" + objectPath_ + "'";
   if (!component_.empty()) where += ", component '" + component_ + "'";
-  if (!field_.empty()) {
-    where += ", field '" + field_;
-    for (size_t i : indices_) where += "[" + std::to_string(i) + "]";
-    where += "'";
+  // Indices go with the field or with the place they were pushed in.
+  auto indicesFrom = [this](size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to && i < indices_.size(); ++i) {
+      text += "[" + std::to_string(indices_[i]) + "]";
+    }
+    return text;
+  };
+  const size_t fieldIndices = places_.empty() ? indices_.size() : places_.front().indexCount;
+  if (!field_.empty()) where += ", field '" + field_ + indicesFrom(0, fieldIndices) + "'";
+  for (size_t p = 0; p < places_.size(); ++p) {
+    const size_t end = p + 1 < places_.size() ? places_[p + 1].indexCount : indices_.size();
+    where += (p == 0 ? ": " : ", ") + places_[p].text + indicesFrom(places_[p].indexCount, end);
   }
   return where;
 }

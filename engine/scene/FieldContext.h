@@ -39,6 +39,11 @@ class FieldContext {
   void PushIndex(size_t index) { indices_.push_back(index); }
   void PopIndex() { indices_.pop_back(); }
 
+  // Readers of nested data (a timeline's tracks and clips) name where they are inside
+  // the field: "Timelines/Intro.timeline.json, track 'Balloons', clip 2".
+  void PushPlace(std::string place) { places_.push_back({std::move(place), indices_.size()}); }
+  void PopPlace() { places_.pop_back(); }
+
   bool Fail(std::string_view message);
   bool Failed() const { return !error_.empty(); }
   // "<file>: object 'Root/Child', component 'Train', field 'speed': <message>".
@@ -71,6 +76,11 @@ class FieldContext {
   std::string component_;
   std::string field_;
   std::vector<size_t> indices_;
+  struct Place {
+    std::string text;
+    size_t indexCount;  // indices pushed before it belong to the field
+  };
+  std::vector<Place> places_;
   std::string error_;
 };
 

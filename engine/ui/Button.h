@@ -9,6 +9,7 @@
 #include "engine/rx/Subject.h"
 #include "engine/rx/Unit.h"
 #include "engine/scene/ComponentType.h"
+#include "engine/scene/SceneCall.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -35,15 +36,10 @@ class Button final : public Selectable {
   void OnPointerClick(const PointerEventData& event) override;
 
  private:
-  struct ClickCall {
-    Ref<Component> target;
-    std::function<void(Component&)> call;
-  };
-
   rx::Subject<rx::Unit> onClick_;
   rx::Subject<PointerEventData> onPress_;
   rx::Subject<PointerEventData> onRelease_;
-  std::vector<ClickCall> clickCalls_;
+  std::vector<SceneCall> clickCalls_;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/timeline/TimelinePlayer.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/devtools/SimulationEvents.h"
 
@@ -97,6 +98,37 @@ TEST_F(SimulationTapTest, GameEventsBecomeRecords) {
   game::SimulationEvents::Emit("couple", {{"car", "Red_1"}, {"with", "Blue_2"}, {"cell", 4}});
   ASSERT_EQ(lines_.size(), 1u);
   EXPECT_EQ(lines_[0], R"({"frame":2,"type":"couple","car":"Red_1","with":"Blue_2","cell":4})");
+}
+
+// A clip that does nothing, for a timeline to hold.
+class StillClip : public engine::PlayableAsset {
+ public:
+  std::unique_ptr<engine::PlayableBehaviour> CreatePlayable(
+      engine::TimelinePlayer&) const override {
+    return std::make_unique<engine::PlayableBehaviour>();
+  }
+};
+
+TEST_F(SimulationTapTest, TimelinePausesAndResumesBecomeRecords) {
+  SimulationTap tap(world_, log_);
+  auto& player = world_.CreateGameObject("Director").AddComponent<engine::TimelinePlayer>();
+  player.SetTimeline(
+      nullptr,
+      {{"Still", engine::TrackKind::Clip, {{0.0f, 2.0f, std::make_shared<const StillClip>()}}}});
+  world_.Step();
+  player.Pause();
+  player.Pause();  // already paused
+  world_.Step();
+  player.Resume();
+  ASSERT_EQ(lines_.size(), 2u);
+  EXPECT_EQ(
+      lines_[0].rfind(R"({"frame":1,"type":"timeline_pause","player":"Director","time":0.033)", 0),
+      0u)
+      << lines_[0];
+  EXPECT_EQ(
+      lines_[1].rfind(R"({"frame":2,"type":"timeline_resume","player":"Director","time":0.033)", 0),
+      0u)
+      << lines_[1];
 }
 
 TEST_F(SimulationTapTest, NothingIsLoggedOnceTheTapIsGone) {

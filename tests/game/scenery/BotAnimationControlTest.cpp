@@ -102,10 +102,10 @@ TEST_F(BotAnimationControlTest, OpenAndCloseCanBeCalledByNameFromSceneData) {
   ASSERT_NE(open, nullptr);
   ASSERT_NE(close, nullptr);
   world.Step();
-  open->call(control);
+  open->call(control, {});
   world.Step();
   EXPECT_EQ(test::StateOf(animator), "Opened");
-  close->call(control);
+  close->call(control, {});
   world.Step();
   EXPECT_EQ(test::StateOf(animator), "Closed");
 }
