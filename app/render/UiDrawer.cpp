@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "app/render/BalloonDrawer.h"
 #include "app/render/CameraView.h"
 #include "app/render/Renderer2D.h"
 #include "app/render/SoftShapes.h"
@@ -50,7 +51,8 @@ class CanvasPainter {
         scale_(pixelScale),
         font_(font),
         textures_(textures),
-        parts_(parts) {}
+        parts_(parts),
+        balloons_(pixelScale) {}
 
   void Paint(const engine::Canvas& root) {
     camera_.reset();
@@ -69,9 +71,15 @@ class CanvasPainter {
     if (rect) {
       if (auto projection =
               UiProjection::Of(object.GetTransform(), camera_ ? &*camera_ : nullptr, scale_)) {
+        std::vector<DrawVertex> balloon;
+        balloons_.DrawTail(object, rect->GetRect(), *projection, balloon);
+        if (!balloon.empty()) Emit(balloon);
         for (const engine::Image* image : object.GetComponents<engine::Image>()) {
           if (image->IsEnabled()) DrawImage(*image, rect->GetRect(), *projection);
         }
+        balloon.clear();
+        balloons_.DrawArrow(object, rect->GetRect(), *projection, balloon);
+        if (!balloon.empty()) Emit(balloon);
         for (const engine::RawImage* raw : object.GetComponents<engine::RawImage>()) {
           if (raw->IsEnabled()) DrawRawImage(*raw, rect->GetRect(), *projection);
         }
@@ -235,6 +243,7 @@ class CanvasPainter {
   FontAtlas* font_;
   TextureLibrary* textures_;
   const UiSystemParts& parts_;
+  BalloonDrawer balloons_;
   std::optional<CameraView> camera_;
   Vector2 canvasSize_;
 };

@@ -146,6 +146,24 @@ TEST_F(SimulationGameEventsTest, TextsFromTheTableAreLoggedAsTheyShowWithoutThei
   EXPECT_EQ(texts[1]["text"], "優しいね！ みんな にこにこ");
 }
 
+TEST_F(SimulationGameEventsTest, ASpeechBalloonLogsItsTextAndLeavesOnceItsSpeakerMoves) {
+  SimulationOptions options;
+  options.scene = "Tests/Scenes/Story/BalloonShowcase.scene.json";
+  options.frames = 240;
+  // The balloon has typed its text by frame 160; then the child drags its train.
+  options.script = simulate_test::WriteText(temp_ / "balloon-drag.json", R"({"gestures": [
+    {"type": "drag", "frame": 160, "from": {"world": [6.5, 0, 3.4]}, "to": {"world": [9, 0, 3.4]},
+     "frames": 15}]})");
+  const LoggedRun run = RunLogged(options);
+  ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+  const int shown = run.Find("balloon_show", {{"balloon", "RedSays"}, {"id", "MenuHeartPraise02"}});
+  const int gone = run.Find("balloon_hide", {{"balloon", "RedSays"}});
+  ASSERT_GE(shown, 0);
+  ASSERT_GE(gone, 0);
+  EXPECT_GE(run.lines[static_cast<size_t>(shown)]["frame"].get<int>(), 90);  // three seconds in
+  EXPECT_GT(run.lines[static_cast<size_t>(gone)]["frame"].get<int>(), 160);  // once dragged
+}
+
 TEST_F(SimulationGameEventsTest, AStageLogsTheTextsOfItsWindows) {
   const LoggedRun run = RunScene("000001_Puzzle", 20);
   ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();

@@ -25,7 +25,8 @@ class RubyTestScene {
  public:
   static constexpr float kFontSize = 40.0f;
 
-  RubyTestScene() {
+  // Rows beyond the two every test has, each followed by a comma.
+  explicit RubyTestScene(const std::string& moreRows = "") {
     auto files = std::make_shared<engine::MemoryContentSource>();
     files->Add("UIRuby.prefab.json", R"({"root": {"name": "UIRuby", "components": [
         {"type": "RectTransform", "fields": {"sizeDelta": [240, 40]}},
@@ -35,7 +36,7 @@ class RubyTestScene {
         {"type": "RectTransform", "fields": {"sizeDelta": [240, 30]}},
         {"type": "RichText", "fields": {"alignment": "MiddleCenter",
                                         "horizontalOverflow": "Overflow"}}]}})");
-    files->Add("TextData.json", R"([
+    files->Add("TextData.json", "[" + moreRows + R"(
         {"Name": "Station", "ja": "[駅:えき]に[行:い]く", "en": "To the station"},
         {"Name": "Red", "ja": "<color=#FF0000>[駅:えき]</color>に", "en": "Station"}])");
     world.Service<engine::ContentLocator>().SetSource(files);
