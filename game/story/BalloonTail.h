@@ -13,6 +13,7 @@ namespace game {
 class BalloonTail : public engine::Component {
  public:
   engine::Vector2 Tip() const { return tip; }
+  void SetTip(engine::Vector2 value) { tip = value; }
   std::string TypeName() const override { return "BalloonTail"; }
   static void Describe(engine::ComponentType<BalloonTail>& type) {
     type.Field("tip", &BalloonTail::tip);

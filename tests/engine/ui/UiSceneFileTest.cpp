@@ -121,10 +121,13 @@ class Bell : public Component {
  public:
   int rings = 0;
   void Ring() { ++rings; }
+  void RingTimes(int times) { rings += times; }
   void Silence() { rings = 0; }
   std::string TypeName() const override { return "Bell"; }
   static void Describe(ComponentType<Bell>& type) {
-    type.Method("Ring", &Bell::Ring).Method("Silence", &Bell::Silence);
+    type.Method("Ring", &Bell::Ring)
+        .Method("RingTimes", &Bell::RingTimes)
+        .Method("Silence", &Bell::Silence);
   }
 };
 
@@ -151,7 +154,7 @@ TEST(UiSceneFileTest, AClickCallsTheMethodsItsListNames) {
   world.Service<ComponentRegistry>().Register<Bell>("Bell");
   auto roots = Build(world, BellWindow(R"([
       {"ref": "Window/Bell", "component": "Bell", "method": "Ring"},
-      {"ref": "Window/Bell", "component": "Bell", "method": "Ring"}])"));
+      {"ref": "Window/Bell", "component": "Bell", "method": "RingTimes", "argument": 3}])"));
   ASSERT_TRUE(roots.Ok()) << roots.ErrorMessage();
   world.Service<EventSystem>();
   const Bell& bell = *roots->front()->GetTransform().Find("Bell")->GetComponent<Bell>();
@@ -162,7 +165,7 @@ TEST(UiSceneFileTest, AClickCallsTheMethodsItsListNames) {
   EXPECT_EQ(bell.rings, 0);  // a press is no click
   touch.Release(0);
   world.Step();
-  EXPECT_EQ(bell.rings, 2);
+  EXPECT_EQ(bell.rings, 4);
 }
 
 TEST(UiSceneFileTest, ABadClickCallNamesWhatIsWrong) {
@@ -178,6 +181,12 @@ TEST(UiSceneFileTest, ABadClickCallNamesWhatIsWrong) {
       {R"([{"ref": "Window/Bell", "component": "Bell", "method": "Chime"}])", "no method 'Chime'"},
       {R"([{"ref": "Window/RingButton", "component": "Bell", "method": "Ring"}])",
        "has no component 'Bell'"},
+      {R"([{"ref": "Window/Bell", "component": "Bell", "method": "RingTimes", "argument": true}])",
+       "the method takes an integer, got true"},
+      {R"([{"ref": "Window/Bell", "component": "Bell", "method": "RingTimes"}])",
+       "the method takes an integer (\"argument\")"},
+      {R"([{"ref": "Window/Bell", "component": "Bell", "method": "Ring", "argument": "loud"}])",
+       "the method takes no argument"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.calls);
