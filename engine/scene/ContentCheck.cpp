@@ -14,7 +14,7 @@ std::vector<std::string> CheckContent(World& world, const std::string& scenesMan
   auto& assets = world.Service<AssetRegistry>();
   if (Status ok = assets.LoadManifest(assetsManifest); !ok) problems.push_back(ok.ErrorMessage());
   for (const auto& entry : assets.Entries()) {
-    if (entry.type != "prefab") continue;
+    if (entry.type != "prefab" && entry.type != "timeline") continue;
     if (auto loaded = assets.LoadNow(entry.address); !loaded) {
       problems.push_back(loaded.ErrorMessage());
     }

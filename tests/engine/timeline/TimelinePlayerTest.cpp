@@ -10,6 +10,7 @@
 #include "engine/assets/MemoryContentSource.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ContentCheck.h"
 #include "engine/scene/ContentContext.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/timeline/TimelineMonitor.h"
@@ -318,6 +319,31 @@ TEST_F(TimelinePlayerTest, EventsAtTheSameTimeAreNoOverlap) {
     {"start": 1, "call": {"ref": "Stage/Bell", "component": "Bell", "method": "Ring"}},
     {"start": 1, "call": {"ref": "Stage/Bell", "component": "Bell", "method": "Ring"}}]}]})")
                   .Ok());
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A timeline no scene uses yet is checked with the shipped content all the same.
+TEST(TimelineContentCheckTest, ABadTimelineOfTheManifestIsReported) {
+  World world;
+  auto files = std::make_shared<MemoryContentSource>();
+  files->Add("assets.json", R"({"assets": [
+    {"address": "Late", "type": "timeline", "path": "Timelines/Late.timeline.json"}]})");
+  files->Add("scenes.json", R"({"scenes": []})");
+  files->Add(
+      "Timelines/Late.timeline.json",
+      R"({"tracks": [{"name": "Odd", "type": "clip", "clips": [{"start": 0, "type": "Nope"}]}]})");
+  world.Service<ContentLocator>().SetSource(files);
+  const auto problems = CheckContent(world, "scenes.json", "assets.json");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find(
+                "Timelines/Late.timeline.json: track 0 'Odd': clip 0: unknown clip type 'Nope'"),
+            std::string::npos)
+      << problems[0];
 }
 
 }  // namespace
