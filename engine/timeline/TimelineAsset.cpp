@@ -22,8 +22,9 @@ std::string Seconds(float s) {
 
 // The first key of `object` not among `known`, else empty.
 std::string UnknownKey(const json& object, std::initializer_list<const char*> known) {
-  for (const auto& [key, value] : object.items()) {
-    if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
+  for (const auto& item : object.items()) {
+    const std::string& key = item.key();
+    if (std::none_of(known.begin(), known.end(), [&key](const char* k) { return key == k; })) {
       std::string list;
       for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
       return "unknown key '" + key + "' (known: " + list + ")";
