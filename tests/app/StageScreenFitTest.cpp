@@ -254,6 +254,8 @@ struct WindowSize {
   int height;
 };
 
+void PrintTo(const WindowSize& c, std::ostream* os) { *os << c.name; }
+
 class MenuButtonInAWindowTest : public PuzzleStagePlay,
                                 public testing::WithParamInterface<WindowSize> {};
 

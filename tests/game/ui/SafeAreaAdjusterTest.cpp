@@ -88,6 +88,8 @@ struct WindowCase {
   int height;
 };
 
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 class SafeAreaInAWindowTest : public ::testing::TestWithParam<WindowCase> {
  protected:
   engine::World world;
