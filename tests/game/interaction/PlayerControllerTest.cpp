@@ -446,6 +446,10 @@ TEST_F(PlayerControllerZoomTest, AFingerThatMovesOrIsJoinedIsNoLongPress) {
 // The finger is lifted, or the system takes the touch (Canceled): the same either way.
 enum class Leaving { Lifted, Cancelled };
 
+void PrintTo(Leaving leaving, std::ostream* os) {
+  *os << (leaving == Leaving::Lifted ? "Lifted" : "Cancelled");
+}
+
 class PlayerControllerZoomOutTest : public PlayerControllerZoomTest,
                                     public testing::WithParamInterface<Leaving> {};
 
@@ -465,10 +469,7 @@ TEST_P(PlayerControllerZoomOutTest, TheCameraReturns31TicksAfterTheFingerLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fingers, PlayerControllerZoomOutTest,
-                         testing::Values(Leaving::Lifted, Leaving::Cancelled),
-                         [](const testing::TestParamInfo<Leaving>& info) {
-                           return info.param == Leaving::Lifted ? "Lifted" : "Cancelled";
-                         });
+                         testing::Values(Leaving::Lifted, Leaving::Cancelled), ::test::ByPrinted);
 
 TEST_F(PlayerControllerZoomTest, ATouchDownBeforeThe31stTickKeepsTheZoom) {
   LongPress();

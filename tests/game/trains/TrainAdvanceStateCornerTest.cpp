@@ -203,6 +203,8 @@ std::string CaseName(const Case& c) {
          (std::get<3>(c) == Side::FromTheLeft ? "_FromTheLeft" : "_FromTheRight");
 }
 
+void PrintTo(const Case& c, std::ostream* os) { *os << CaseName(c); }
+
 // A straight from x = 0 to 10 on row 0 (turning up) or row 6 (turning down), the corner at
 // x = 11 and its leg of six cells; mirrored, the straight comes in from the right.
 RailPath CornerPath(Turn turn, Side side) {
