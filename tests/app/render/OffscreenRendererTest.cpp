@@ -90,6 +90,8 @@ struct StageCase {
   float pitch;  // 0: as the stage has it, looking straight down
 };
 
+void PrintTo(const StageCase& c, std::ostream* os) { *os << c.name; }
+
 class BatchedPictureTest : public ::testing::TestWithParam<StageCase> {};
 
 // Batching, unblended opaque triangles and the skipped sky change no pixel.
