@@ -195,6 +195,8 @@ struct FacingCase {
   float faceSide;  // -1: the face is left of the middle, +1: right of it
 };
 
+void PrintTo(const FacingCase& c, std::ostream* os) { *os << c.name; }
+
 class CarDrawerFacingTest : public CarDrawerTest, public testing::WithParamInterface<FacingCase> {};
 
 // The main character's face is on its front, which is the model's -x: a mirrored model

@@ -67,6 +67,8 @@ struct BlackCase {
   bool manipulator;
 };
 
+void PrintTo(const BlackCase& c, std::ostream* os) { *os << c.name; }
+
 class TrainBlackManipulatorTest : public TrainBlackTest,
                                   public testing::WithParamInterface<BlackCase> {};
 
@@ -105,6 +107,8 @@ struct BlackDragCase {
   bool neighborIsHead;
   bool moves;
 };
+
+void PrintTo(const BlackDragCase& c, std::ostream* os) { *os << c.name; }
 
 class TrainBlackDragTest : public TrainBlackTest,
                            public testing::WithParamInterface<BlackDragCase> {};

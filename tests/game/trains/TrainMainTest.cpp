@@ -109,6 +109,8 @@ struct CrossingCase {
   float scaleCrossed;
 };
 
+void PrintTo(const CrossingCase& c, std::ostream* os) { *os << c.name; }
+
 class TrainMainCrossingTest : public TrainMainTest,
                               public testing::WithParamInterface<CrossingCase> {};
 
@@ -138,6 +140,8 @@ struct DragCase {
   bool trembles;
   int state;
 };
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 class TrainMainDragTest : public TrainMainTest, public testing::WithParamInterface<DragCase> {};
 
@@ -183,6 +187,8 @@ struct ConnectCase {
   const char* played;
   float bumpSign;
 };
+
+void PrintTo(const ConnectCase& c, std::ostream* os) { *os << c.name; }
 
 class TrainMainConnectTest : public TrainMainTest,
                              public testing::WithParamInterface<ConnectCase> {};
