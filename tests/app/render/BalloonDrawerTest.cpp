@@ -35,6 +35,8 @@ struct TailCase {
   size_t items;  // tail and card
 };
 
+void PrintTo(const TailCase& c, std::ostream* os) { *os << c.name; }
+
 class BalloonTailTest : public BalloonDrawerTest, public ::testing::WithParamInterface<TailCase> {};
 
 // A 300 x 100 card at (200, 200) on screen.

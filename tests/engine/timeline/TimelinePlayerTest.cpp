@@ -223,6 +223,8 @@ struct BadTimeline {
   const char* message;
 };
 
+void PrintTo(const BadTimeline& c, std::ostream* os) { *os << c.name; }
+
 class TimelineBadContentTest : public TimelinePlayerTest,
                                public ::testing::WithParamInterface<BadTimeline> {};
 

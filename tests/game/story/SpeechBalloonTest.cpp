@@ -161,6 +161,8 @@ struct EasyCase {
   bool shows;
 };
 
+void PrintTo(const EasyCase& c, std::ostream* os) { *os << c.name; }
+
 class SpeechBalloonEasyTest : public SpeechBalloonTest,
                               public ::testing::WithParamInterface<EasyCase> {};
 
