@@ -164,6 +164,17 @@ TEST_F(SimulationGameEventsTest, ASpeechBalloonLogsItsTextAndLeavesOnceItsSpeake
   EXPECT_GT(run.lines[static_cast<size_t>(gone)]["frame"].get<int>(), 160);  // once dragged
 }
 
+// The picture in docs/content-format.md: the main character's balloon types its line.
+TEST_F(SimulationGameEventsTest, TheMainCharactersBalloonShowsItsLine) {
+  SimulationOptions options;
+  options.scene = "Tests/Scenes/Story/MainCharacterBalloon.scene.json";
+  options.frames = 120;
+  const LoggedRun run = RunLogged(options);
+  ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+  EXPECT_GE(run.Find("balloon_show", {{"balloon", "MainSays"}, {"id", "MenuHeartPraise02"}}), 0);
+  EXPECT_LT(run.Find("balloon_hide", {{"balloon", "MainSays"}}), 0);
+}
+
 TEST_F(SimulationGameEventsTest, AStageLogsTheTextsOfItsWindows) {
   const LoggedRun run = RunScene("000001_Puzzle", 20);
   ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
