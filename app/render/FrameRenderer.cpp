@@ -40,6 +40,7 @@ const DrawList& FrameRenderer::Build(engine::World& world, int width, int height
     const CameraView view = CameraView::From(*camera, pixelScale);
     Renderer3D renderer(view, list_);
     renderer.SetFog(DebugSceneDrawer::FogFor(view));
+    renderer.SetCulling(culling_);
     stage_.Draw(world, renderer);
     scenery_.Draw(world, renderer);
     sprites_.Draw(world, view, DebugSceneDrawer::FogFor(view), list_, &textures_);

@@ -44,6 +44,8 @@ class FrameRenderer {
   void SetTouches(const engine::TouchDevice* touches) { touches_ = touches; }
   // The font check line of the demo; off for the game's scenes.
   void SetShowLabel(bool show) { debug_.showLabel = show; }
+  // Off: the world's shapes out of view are built too (the picture stays the same).
+  void SetCulling(bool cull) { culling_ = cull; }
 
   const DrawList& Build(engine::World& world, int width, int height, float pixelScale);
   engine::Status Render(engine::World& world, SdlBackend& backend, int width, int height,
@@ -52,6 +54,7 @@ class FrameRenderer {
  private:
   std::shared_ptr<FontAtlas> font_;
   const engine::TouchDevice* touches_ = nullptr;
+  bool culling_ = true;
   DebugSceneDrawer debug_;
   StageDrawer stage_;
   SceneryDrawer scenery_;

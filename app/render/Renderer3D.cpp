@@ -57,6 +57,34 @@ Color Renderer3D::ApplyFog(Color color, float viewDepth) const {
   return {fogged.r, fogged.g, fogged.b, color.a};
 }
 
+bool Renderer3D::MaySee(const engine::Bounds& box) const {
+  if (!culling_) return true;
+  const engine::Rect& r = view_.pixelRect;
+  if (r.width <= 0.0f || r.height <= 0.0f) return true;
+  // The whole picture (not only the camera's rectangle) in the camera's device units.
+  const float left = -1.0f - 2.0f * r.x / r.width;
+  const float right = left + 2.0f * static_cast<float>(list_.Width()) / r.width;
+  const float bottom = -1.0f - 2.0f * r.y / r.height;
+  const float top = bottom + 2.0f * static_cast<float>(list_.Height()) / r.height;
+  // The picture is a convex region of clip space: a box is unseen when all its corners lie
+  // outside one of its planes.
+  constexpr int kPlanes = 5;
+  std::array<bool, kPlanes> allOutside;
+  allOutside.fill(true);
+  const Vector3 lo = box.Min();
+  const Vector3 hi = box.Max();
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vector3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+    const engine::Vector4 c = view_.ToClip(p);
+    allOutside[0] = allOutside[0] && c.z + c.w < 0.0f;
+    allOutside[1] = allOutside[1] && c.x < left * c.w;
+    allOutside[2] = allOutside[2] && c.x > right * c.w;
+    allOutside[3] = allOutside[3] && c.y < bottom * c.w;
+    allOutside[4] = allOutside[4] && c.y > top * c.w;
+  }
+  return std::none_of(allOutside.begin(), allOutside.end(), [](bool out) { return out; });
+}
+
 void Renderer3D::BeginShape() { shape_.clear(); }
 
 void Renderer3D::AddFace(std::span<const Vector3> points, std::span<const Color> colors, bool cull,

@@ -7,6 +7,7 @@
 #include "app/render/CameraView.h"
 #include "app/render/DrawList.h"
 #include "app/render/PolygonClipper.h"
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -44,6 +45,12 @@ class Renderer3D {
   void SetLighting(const Lighting& lighting) { lighting_ = lighting; }
   void SetFog(const Fog& fog) { fog_ = fog; }
   const CameraView& View() const { return view_; }
+  // Off: every shape is built, seen or not (to check that culling changes no pixel).
+  void SetCulling(bool cull) { culling_ = cull; }
+  // False only when nothing inside the world box can reach a pixel of the draw list's
+  // picture: the box lies wholly behind the near plane or beyond one edge of the picture.
+  // Drawers skip building what cannot be seen.
+  bool MaySee(const engine::Bounds& box) const;
 
   // The lit colour of a surface with this (unit) normal; alpha is kept.
   engine::Color Shade(engine::Color base, engine::Vector3 normal) const;
@@ -99,6 +106,7 @@ class Renderer3D {
   DrawList& list_;
   Lighting lighting_;
   Fog fog_;
+  bool culling_ = true;
   PolygonClipper clipper_;
   std::vector<ClipVertex> face_;
   std::vector<DrawVertex> shape_;

@@ -185,13 +185,33 @@ void DrawBufferStop(Renderer3D& renderer, const CellSpace& space, const TrackCur
   }
 }
 
+// Everything a cell draws lies within this of its square (in cells): beds and sleepers
+// reach past a corner, the rail centre sits off the middle.
+constexpr float kCellReach = 0.6f;
+// And this high above or below its layer (world units): the buffer stop, with room.
+constexpr float kCellHeight = 0.5f;
+
+// A world box round all a cell draws.
+engine::Bounds CellBounds(const CellSpace& space, Vector3Int cell) {
+  const Vector2 lo{static_cast<float>(cell.x) - kCellReach,
+                   static_cast<float>(cell.y) - kCellReach};
+  const Vector2 hi = lo + Vector2{1.0f + 2.0f * kCellReach, 1.0f + 2.0f * kCellReach};
+  engine::Bounds box{space.ToWorld(lo), Vector3::Zero()};
+  box.Encapsulate(space.ToWorld({hi.x, lo.y}));
+  box.Encapsulate(space.ToWorld(hi));
+  box.Encapsulate(space.ToWorld({lo.x, hi.y}));
+  box.Expand(2.0f * kCellHeight);
+  return box;
+}
+
 void DrawCell(Renderer3D& renderer, const engine::Tilemap& map, Vector3Int cell,
               const RailTile& tile, Color ground) {
+  const CellSpace space(map, cell.z);
+  if (!renderer.MaySee(CellBounds(space, cell))) return;
   const int angle = engine::MathF::SaturatingToInt(
       map.GetTransformMatrix(cell).Rotation().EulerAngles().z);  // truncated, as the grid reads it
   const CellTrack track = BuildCellTrack(tile, cell, angle);
   if (track.curves.empty()) return;
-  const CellSpace space(map, cell.z);
   const CellTint tint{ground, map.GetColor(cell)};
   const Vector2 centre =
       Vector2{static_cast<float>(cell.x), static_cast<float>(cell.y)} + kRailCenter;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -45,14 +46,17 @@ Difference Compare(const RgbaImage& a, const RgbaImage& b) {
   return d;
 }
 
-// A shipped stage some frames in (faded in, cars, scenery, the stage's UI), drawn by the
-// batched backend and by the plain one, one shape per call, all of the list.
+// Two pictures of a shipped stage some frames in (faded in, cars, scenery, the stage's
+// UI), with the camera posed first.
 struct Pictures {
   RgbaImage batched;
   RgbaImage reference;
 };
 
-Pictures DrawStage(const std::string& scene, float cameraPitch = 0.0f) {
+using Pose = std::function<void(engine::Camera&)>;
+using TwoPictures = std::function<void(engine::World&, FrameRenderer&, Pictures&)>;
+
+Pictures DrawStage(const std::string& scene, const Pose& pose, const TwoPictures& draw) {
   engine::ScopedLogCapture quiet;
   std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
   SimulationOptions run;
@@ -64,24 +68,35 @@ Pictures DrawStage(const std::string& scene, float cameraPitch = 0.0f) {
   Pictures pictures;
   run.afterFrame = [&](engine::World& world, int frame) {
     if (frame != 45) return;
-    if (cameraPitch != 0.0f) {
-      engine::Camera* camera = engine::Camera::Main();
-      ASSERT_NE(camera, nullptr);
-      camera->GetTransform().SetEulerAngles({cameraPitch, 0.0f, 0.0f});
-    }
-    OffscreenRenderer batched;
-    OffscreenRenderer reference(SdlBackend::Mode::Reference);
-    auto a = batched.Render(world, *renderer, kWidth, kHeight, 1);
-    auto b = reference.Render(world, *renderer, kWidth, kHeight, 1);
-    ASSERT_TRUE(a.Ok()) << a.ErrorMessage();
-    ASSERT_TRUE(b.Ok()) << b.ErrorMessage();
-    pictures.batched = std::move(a).Value();
-    pictures.reference = std::move(b).Value();
+    engine::Camera* camera = engine::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    pose(*camera);
+    draw(world, *renderer, pictures);
   };
   EventLog log([](std::string_view) {});
   auto ran = RunSimulation(run, log);
   EXPECT_TRUE(ran.Ok()) << ran.ErrorMessage();
   return pictures;
+}
+
+RgbaImage Picture(engine::World& world, FrameRenderer& renderer, SdlBackend::Mode mode) {
+  OffscreenRenderer target(mode);
+  auto picture = target.Render(world, renderer, kWidth, kHeight, 1);
+  EXPECT_TRUE(picture.Ok()) << picture.ErrorMessage();
+  return picture.Ok() ? std::move(picture).Value() : RgbaImage{};
+}
+
+// Drawn by the batched backend and by the plain one, one shape per call, all of the list.
+Pictures DrawStage(const std::string& scene, float cameraPitch = 0.0f) {
+  return DrawStage(
+      scene,
+      [cameraPitch](engine::Camera& camera) {
+        if (cameraPitch != 0.0f) camera.GetTransform().SetEulerAngles({cameraPitch, 0.0f, 0.0f});
+      },
+      [](engine::World& world, FrameRenderer& renderer, Pictures& pictures) {
+        pictures.batched = Picture(world, renderer, SdlBackend::Mode::Batched);
+        pictures.reference = Picture(world, renderer, SdlBackend::Mode::Reference);
+      });
 }
 
 struct StageCase {
@@ -116,6 +131,46 @@ INSTANTIATE_TEST_SUITE_P(
                       // The horizon in view: the sky is drawn, under the ground's far edge.
                       StageCase{"ThirdPuzzleTilted", "000003_Puzzle", 35.0f}),
     [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+
+std::size_t VertexCount(const DrawList& list) {
+  std::size_t count = 0;
+  for (const DrawItem& item : list.Items()) count += list.Vertices(item).size();
+  return count;
+}
+
+class CulledPictureTest : public ::testing::TestWithParam<StageCase> {};
+
+// Rail cells out of view are not built, and leaving them out changes no pixel: the
+// camera slides so that part of the grid is off the picture's side.
+TEST_P(CulledPictureTest, IsThePictureWithEverythingBuilt) {
+  std::size_t culledVertices = 0;
+  std::size_t allVertices = 0;
+  const float pitch = GetParam().pitch;
+  const Pictures pictures = DrawStage(
+      GetParam().scene,
+      [pitch](engine::Camera& camera) {
+        engine::Transform& t = camera.GetTransform();
+        if (pitch != 0.0f) t.SetEulerAngles({pitch, 0.0f, 0.0f});
+        t.SetPosition(t.Position() + engine::Vector3{6.0f, 0.0f, 0.0f});
+      },
+      [&](engine::World& world, FrameRenderer& renderer, Pictures& pictures) {
+        culledVertices = VertexCount(renderer.Build(world, kWidth, kHeight, 1.0f));
+        pictures.batched = Picture(world, renderer, SdlBackend::Mode::Batched);
+        renderer.SetCulling(false);
+        allVertices = VertexCount(renderer.Build(world, kWidth, kHeight, 1.0f));
+        pictures.reference = Picture(world, renderer, SdlBackend::Mode::Batched);
+      });
+  EXPECT_LT(culledVertices, allVertices);
+  const Difference d = Compare(pictures.batched, pictures.reference);
+  EXPECT_EQ(d.pixels, 0u) << d.first;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedStages, CulledPictureTest,
+                         ::testing::Values(StageCase{"ThirdPuzzle", "000003_Puzzle", 0.0f},
+                                           StageCase{"ThirdPuzzleTilted", "000003_Puzzle", 35.0f}),
+                         [](const ::testing::TestParamInfo<StageCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(OffscreenRendererTest, DrawsAtEachSizeAskedAndRefusesBadSizes) {
   engine::World world;
