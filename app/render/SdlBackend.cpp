@@ -38,7 +38,8 @@ std::optional<engine::Color32> PlainCover(const DrawList& list, const DrawItem& 
 
 }  // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer& renderer, Mode mode) : renderer_(&renderer), mode_(mode) {}
+SdlBackend::SdlBackend(SDL_Renderer& renderer, Mode mode, Uint32 softwareTargetFormat)
+    : renderer_(&renderer), mode_(mode), layerFormat_(softwareTargetFormat) {}
 
 engine::Status SdlBackend::SetTexture(TextureId id, const TextureImage& image) {
   if (id == kWhiteTexture) return engine::Fail("texture id 0 is the plain white texture");
@@ -89,9 +90,59 @@ engine::Status SdlBackend::Submit(const int* indices, int count) {
   return engine::Done{};
 }
 
+engine::Status SdlBackend::SubmitThroughLayer(const int* indices, int count, const SDL_Rect& rect) {
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, layer_.get()) != 0) {
+    return engine::Fail(SdlError("the layer cannot be drawn on"));
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  ++calls_;
+  const bool drawn = SDL_RenderGeometry(renderer_, nullptr, vertices_.data(),
+                                        static_cast<int>(vertices_.size()), indices, count) == 0;
+  SDL_SetRenderTarget(renderer_, target);
+  const bool blended = drawn && SDL_RenderCopy(renderer_, layer_.get(), &rect, &rect) == 0;
+  // Cleared again for the next run.
+  SDL_SetRenderTarget(renderer_, layer_.get());
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderFillRect(renderer_, &rect);
+  SDL_SetRenderTarget(renderer_, target);
+  if (!blended) return engine::Fail(SdlError("drawing failed"));
+  return engine::Done{};
+}
+
+engine::Status SdlBackend::FlushLayered() {
+  const int count = static_cast<int>(indices_.size());
+  int start = 0;
+  run_.Clear();
+  auto submitRun = [&](int end) -> engine::Status {
+    if (end == start) return engine::Done{};
+    if (run_.Size() < 2) return Submit(indices_.data() + start, end - start);
+    return SubmitThroughLayer(indices_.data() + start, end - start,
+                              run_.Bounds(layerWidth_, layerHeight_));
+  };
+  // Plain triangles have indices of their own, three in a row.
+  for (int i = 0; i + 3 <= count; i += 3) {
+    const SDL_FPoint& a = vertices_[static_cast<std::size_t>(indices_[i])].position;
+    const SDL_FPoint& b = vertices_[static_cast<std::size_t>(indices_[i + 1])].position;
+    const SDL_FPoint& c = vertices_[static_cast<std::size_t>(indices_[i + 2])].position;
+    if (run_.TryAdd(a, b, c)) continue;
+    if (auto submitted = submitRun(i); !submitted) return submitted;
+    start = i;
+    run_.Clear();
+    if (!run_.TryAdd(a, b, c)) {
+      // Flat or alone: on its own.
+      if (auto submitted = submitRun(i + 3); !submitted) return submitted;
+      start = i + 3;
+    }
+  }
+  return submitRun(count);
+}
+
 engine::Status SdlBackend::Flush() {
   if (indices_.empty()) return engine::Done{};
-  auto submitted = Submit(indices_.data(), static_cast<int>(indices_.size()));
+  const bool layered = layer_ && key_.texture == kWhiteTexture && key_.blended;
+  auto submitted =
+      layered ? FlushLayered() : Submit(indices_.data(), static_cast<int>(indices_.size()));
   vertices_.clear();
   indices_.clear();
   return submitted;
@@ -136,6 +187,23 @@ engine::Status SdlBackend::DrawOver(const DrawList& list, engine::Color clear) {
 
 engine::Status SdlBackend::Draw(const DrawList& list) {
   const bool batched = mode_ == Mode::Batched;
+  if (batched && layerFormat_ != SDL_PIXELFORMAT_UNKNOWN && !SDL_GetRenderTarget(renderer_)) {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (!layer_ || w != layerWidth_ || h != layerHeight_) {
+      layer_.reset(SDL_CreateTexture(renderer_, layerFormat_, SDL_TEXTUREACCESS_TARGET, w, h));
+      if (layer_) {
+        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetRenderTarget(renderer_, layer_.get());
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+      }
+      layerWidth_ = w;
+      layerHeight_ = h;
+    }
+  }
   const float height = static_cast<float>(list.Height());
   auto flip = [height](engine::Vector2 p) { return SDL_FPoint{p.x, height - p.y}; };
   vertices_.clear();

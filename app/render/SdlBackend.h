@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "app/render/DisjointTriangles.h"
 #include "app/render/DrawList.h"
 #include "app/render/SdlHandles.h"
 #include "app/render/TextureImage.h"
@@ -25,7 +26,11 @@ class SdlBackend {
   // plain way, kept to check the batched pictures against.
   enum class Mode { Batched, Reference };
 
-  explicit SdlBackend(SDL_Renderer& renderer, Mode mode = Mode::Batched);
+  // A software renderer's target format, when known, lets batched translucent plain
+  // triangles that share no pixel go through one clear layer of that format: the
+  // renderer would blend each through a scratch surface of its own.
+  explicit SdlBackend(SDL_Renderer& renderer, Mode mode = Mode::Batched,
+                      Uint32 softwareTargetFormat = SDL_PIXELFORMAT_UNKNOWN);
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -65,6 +70,9 @@ class SdlBackend {
   // Reference mode: every triangle (3 indices) or glyph quad (6) of the batch on its own.
   engine::Status FlushEach(int shapeIndices);
   engine::Status Submit(const int* indices, int count);
+  // A blended plain batch in runs of disjoint triangles, each run through the layer.
+  engine::Status FlushLayered();
+  engine::Status SubmitThroughLayer(const int* indices, int count, const SDL_Rect& rect);
   void AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
   // Four corners in order round the quad; two triangles sharing the diagonal 0-2.
   void AddQuad(const SDL_Vertex (&corners)[4]);
@@ -79,6 +87,13 @@ class SdlBackend {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int calls_ = 0;
+  // The scratch surface's format the software renderer would use (the target's, with
+  // alpha); unknown: no layer.
+  Uint32 layerFormat_;
+  SdlTexturePtr layer_;  // clear outside a run's drawing
+  int layerWidth_ = 0;
+  int layerHeight_ = 0;
+  DisjointTriangles run_;
 };
 
 }  // namespace app
