@@ -1,5 +1,6 @@
 #include "app/render/PolygonClipper.h"
 
+#include <algorithm>
 #include <array>
 
 namespace app {
@@ -33,6 +34,11 @@ const std::vector<ClipVertex>& PolygonClipper::Clip(std::span<const ClipVertex> 
   a_.assign(polygon.begin(), polygon.end());
   for (PlaneDistance distance : kPlanes) {
     if (a_.size() < 3) break;
+    // Wholly inside (the usual case): the pass would copy every corner unchanged.
+    if (std::all_of(a_.begin(), a_.end(),
+                    [&](const ClipVertex& v) { return distance(v.clip, guardBand_) >= 0.0f; })) {
+      continue;
+    }
     b_.clear();
     for (std::size_t i = 0; i < a_.size(); ++i) {
       const ClipVertex& current = a_[i];
