@@ -36,6 +36,8 @@ constexpr float kBedWidth = 0.82f;  // the trodden strip under the track
 // A dead end's rails run on this far behind the rail centre, into the buffer stop.
 constexpr float kBufferBack = 0.12f;
 constexpr int kCurveSegments = 12;
+// A bend needs no shorter pieces than this on screen (in pixels) to look round.
+constexpr float kPixelsPerSegment = 1.5f;
 
 // World measures of the markers, before their objects' scale.
 constexpr float kGlowReach = 0.75f;  // half size of the glow, fading out from 0.5
@@ -108,9 +110,9 @@ class CellSpace {
 };
 
 // A strip along the curve at a sideways offset (left of the direction of travel).
-void AddBand(Renderer3D& renderer, const CellSpace& space, const TrackCurve& curve, float offset,
-             float width, Color color) {
-  const int segments = IsStraight(curve) ? 1 : kCurveSegments;
+void AddBand(Renderer3D& renderer, const CellSpace& space, const TrackCurve& curve, int segments,
+             float offset, float width, Color color) {
+  if (IsStraight(curve)) segments = 1;
   const std::array<Color, 1> colors{color};
   Vector3 previousA, previousB;
   for (int i = 0; i <= segments; ++i) {
@@ -185,6 +187,17 @@ void DrawBufferStop(Renderer3D& renderer, const CellSpace& space, const TrackCur
   }
 }
 
+// How long a cell is on screen near a point (the most pieces when that is unknown).
+float PixelsPerCell(const CameraView& view, const CellSpace& space, Vector2 at) {
+  const engine::Vector4 a = view.ToClip(space.ToWorld(at));
+  const engine::Vector4 b = view.ToClip(space.ToWorld(at + Vector2{1.0f, 0.0f}));
+  const engine::Vector4 c = view.ToClip(space.ToWorld(at + Vector2{0.0f, 1.0f}));
+  if (a.w <= 0.0f || b.w <= 0.0f || c.w <= 0.0f) return 1e6f;
+  const Vector2 p = view.ClipToScreen(a);
+  return std::max(Vector2::Distance(p, view.ClipToScreen(b)),
+                  Vector2::Distance(p, view.ClipToScreen(c)));
+}
+
 // Everything a cell draws lies within this of its square (in cells): beds and sleepers
 // reach past a corner, the rail centre sits off the middle.
 constexpr float kCellReach = 0.6f;
@@ -217,9 +230,22 @@ void DrawCell(Renderer3D& renderer, const engine::Tilemap& map, Vector3Int cell,
       Vector2{static_cast<float>(cell.x), static_cast<float>(cell.y)} + kRailCenter;
   const float depth = renderer.View().Depth(space.ToWorld(centre));
 
+  // Small cells far away or on a big grid: a bend in as many pieces as its pixels need.
+  const float cellPixels = PixelsPerCell(renderer.View(), space, centre);
+  std::vector<int> pieces;
+  for (const TrackCurve& curve : track.curves) {
+    const float pixels = curve.Length(4) * cellPixels;
+    pieces.push_back(
+        std::clamp(static_cast<int>(std::ceil(pixels / kPixelsPerSegment)), 2, kCurveSegments));
+  }
+
+  auto piecesOf = [&](const TrackCurve& curve) {
+    return pieces[static_cast<std::size_t>(&curve - track.curves.data())];
+  };
+
   renderer.BeginShape();
   for (const TrackCurve& curve : track.curves) {
-    AddBand(renderer, space, curve, 0.0f, kBedWidth, tint.Apply(BedColor(ground)));
+    AddBand(renderer, space, curve, piecesOf(curve), 0.0f, kBedWidth, tint.Apply(BedColor(ground)));
   }
   renderer.EndShape(static_cast<int>(DrawLayer::TrackBed), depth);
 
@@ -244,7 +270,8 @@ void DrawCell(Renderer3D& renderer, const engine::Tilemap& map, Vector3Int cell,
   renderer.BeginShape();
   for (const TrackCurve& curve : track.curves) {
     for (float side : {-0.5f, 0.5f}) {
-      AddBand(renderer, space, curve, side * kGauge, kRailWidth, tint.Apply(kRail));
+      AddBand(renderer, space, curve, piecesOf(curve), side * kGauge, kRailWidth,
+              tint.Apply(kRail));
     }
   }
   renderer.EndShape(static_cast<int>(DrawLayer::Rails), depth);
@@ -252,7 +279,8 @@ void DrawCell(Renderer3D& renderer, const engine::Tilemap& map, Vector3Int cell,
   renderer.BeginShape();
   for (const TrackCurve& curve : track.curves) {
     for (float side : {-0.5f, 0.5f}) {
-      AddBand(renderer, space, curve, side * kGauge, kShineWidth, tint.Apply(kRailShine));
+      AddBand(renderer, space, curve, piecesOf(curve), side * kGauge, kShineWidth,
+              tint.Apply(kRailShine));
     }
   }
   renderer.EndShape(static_cast<int>(DrawLayer::RailShine), depth);

@@ -142,12 +142,18 @@ class StageDrawerTest : public ::testing::Test {
     ASSERT_NE(map_, nullptr);
   }
 
-  // Unsorted: items in the order drawn.
-  const DrawList& Draw() {
-    list_.Reset(2400, 1080);
-    Renderer3D renderer(CameraView::From(*engine::Camera::Main()), list_);
+  // Unsorted: items in the order drawn; pixelScale sizes the picture.
+  const DrawList& Draw(float pixelScale = 1.0f) {
+    list_.Reset(static_cast<int>(2400 * pixelScale), static_cast<int>(1080 * pixelScale));
+    Renderer3D renderer(CameraView::From(*engine::Camera::Main(), pixelScale), list_);
     drawer_.Draw(world_, renderer);
     return list_;
+  }
+
+  std::size_t VerticesOn(DrawLayer layer) const {
+    std::size_t count = 0;
+    for (const DrawItem* item : ItemsOn(layer)) count += list_.Vertices(*item).size();
+    return count;
   }
 
   std::vector<const DrawItem*> ItemsOn(DrawLayer layer) const {
@@ -200,6 +206,26 @@ TEST_F(StageDrawerTest, EveryRailCellGetsSleepersRailsAndShine) {
   // No train stands anywhere and no junction is in use: no glow, no arrows.
   EXPECT_TRUE(ItemsOn(DrawLayer::GroundGlow).empty());
   EXPECT_TRUE(ItemsOn(DrawLayer::GroundMark).empty());
+}
+
+// A bend's pieces follow its size on screen: all of them on a big picture (a bigger one
+// adds none), fewer where a cell is a few pixels, yet never a straight cut.
+TEST_F(StageDrawerTest, BendsOnSmallCellsAreBuiltOfFewerPieces) {
+  Draw(1.0f);
+  const std::size_t big = VerticesOn(DrawLayer::Rails);
+  Draw(3.0f);
+  EXPECT_EQ(VerticesOn(DrawLayer::Rails), big);
+  Draw(0.05f);
+  const std::size_t small = VerticesOn(DrawLayer::Rails);
+  EXPECT_LT(small, big);
+  std::size_t straightOnly = 0;  // every curve of one piece: two rails of a quad each
+  for (const Vector3Int& cell : map_->OccupiedCells()) {
+    const auto tile = map_->GetTile<RailTile>(cell);
+    const int angle =
+        engine::MathF::SaturatingToInt(map_->GetTransformMatrix(cell).Rotation().EulerAngles().z);
+    straightOnly += BuildCellTrack(*tile, cell, angle).curves.size() * 2 * 6;
+  }
+  EXPECT_GT(small, straightOnly);
 }
 
 TEST_F(StageDrawerTest, OutsideCellsFadeIntoTheGroundUntilTheyOpen) {
