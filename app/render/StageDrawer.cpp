@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/MathF.h"
+#include "engine/math/Matrix4x4.h"
 #include "engine/physics/OrientedBox.h"
 #include "engine/tilemap/Tilemap.h"
 #include "game/rail/RailTilemap.h"
@@ -92,10 +93,15 @@ struct CellTint {
 // Cell units of one layer of the tile map to the world, through the map's own conversions.
 class CellSpace {
  public:
-  CellSpace(const engine::Tilemap& map, int layer) : map_(map), layer_(static_cast<float>(layer)) {}
+  // The map's matrix is taken once: walking its transform for every corner costs more
+  // than building the cell.
+  CellSpace(const engine::Tilemap& map, int layer)
+      : map_(map),
+        localToWorld_(map.GetTransform().LocalToWorldMatrix()),
+        layer_(static_cast<float>(layer)) {}
 
   Vector3 ToWorld(Vector2 p) const {
-    return map_.LocalToWorld(map_.CellToLocalInterpolated({p.x, p.y, layer_}));
+    return localToWorld_.MultiplyPoint3x4(map_.CellToLocalInterpolated({p.x, p.y, layer_}));
   }
   // A unit world direction along the ground for a direction in cells.
   Vector3 Direction(Vector2 at, Vector2 d) const {
@@ -106,6 +112,7 @@ class CellSpace {
 
  private:
   const engine::Tilemap& map_;
+  engine::Matrix4x4 localToWorld_;
   float layer_;
 };
 
