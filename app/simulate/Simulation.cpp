@@ -73,28 +73,14 @@ class RunDataDirectory {
   std::optional<fs::path> previousOverride_;
 };
 
-// While a recording is played, what the stage records goes into a scratch directory that
-// goes with the run: a replayed run never writes a recording, so it cannot replace the
-// file it plays.
-class RecordingsSetAside {
+// While a recording is played, the stage's own recording is never written: a replayed run
+// cannot replace the file it plays.
+class RecordingsNotWritten {
  public:
-  static engine::Result<std::unique_ptr<RecordingsSetAside>> Make() {
-    auto scratch = ScratchDirectory::Make();
-    if (!scratch) return Fail(scratch.ErrorMessage());
-    auto aside = std::make_unique<RecordingsSetAside>();
-    aside->scratch_ = std::move(scratch).Value();
-    game::InputUtility::SetReplayDirectory(aside->scratch_->Path());
-    return aside;
-  }
-  RecordingsSetAside() = default;
-  ~RecordingsSetAside() {
-    if (scratch_) game::InputUtility::SetReplayDirectory({});
-  }
-  RecordingsSetAside(const RecordingsSetAside&) = delete;
-  RecordingsSetAside& operator=(const RecordingsSetAside&) = delete;
-
- private:
-  std::unique_ptr<ScratchDirectory> scratch_;
+  RecordingsNotWritten() { game::InputUtility::SetRecordingsWritten(false); }
+  ~RecordingsNotWritten() { game::InputUtility::SetRecordingsWritten(true); }
+  RecordingsNotWritten(const RecordingsNotWritten&) = delete;
+  RecordingsNotWritten& operator=(const RecordingsNotWritten&) = delete;
 };
 
 // The run's preferences store (in the data directory) installed as the process-wide one
@@ -237,12 +223,8 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
 
   auto dataDir = RunDataDirectory::Open(options.dataDir);
   if (!dataDir) return Fail(dataDir.ErrorMessage());
-  std::unique_ptr<RecordingsSetAside> recordingsAside;
-  if (playback) {
-    auto aside = RecordingsSetAside::Make();
-    if (!aside) return Fail(aside.ErrorMessage());
-    recordingsAside = std::move(aside).Value();
-  }
+  std::optional<RecordingsNotWritten> recordingsNotWritten;
+  if (playback) recordingsNotWritten.emplace();
   auto store =
       std::make_unique<engine::Preferences>((*dataDir)->Path() / engine::Preferences::kFileName);
   if (!options.prefs.empty()) {

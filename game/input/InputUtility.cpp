@@ -22,6 +22,11 @@ std::filesystem::path& ReplayDirectory() {
   return directory;
 }
 
+bool& RecordingsWritten() {
+  static bool written = true;
+  return written;
+}
+
 // A recording file is small; anything near this is not one of ours.
 constexpr size_t kMaxReplayFileBytes = size_t{16} << 20;
 
@@ -30,6 +35,8 @@ constexpr size_t kMaxReplayFileBytes = size_t{16} << 20;
 void InputUtility::SetReplayDirectory(std::filesystem::path directory) {
   ReplayDirectory() = std::move(directory);
 }
+
+void InputUtility::SetRecordingsWritten(bool written) { RecordingsWritten() = written; }
 
 std::filesystem::path InputUtility::ReplayFilePath(int stageNo) {
   char name[32];
@@ -184,7 +191,7 @@ void InputUtility::RecordTick(const std::shared_ptr<RecordBuffer>& buffer, int t
 }
 
 void InputUtility::EndRecord(int stageNo) {
-  if (!ReplayRecordStream || !ReplayRecordStream->open) return;
+  if (!ReplayRecordStream || !ReplayRecordStream->open || !RecordingsWritten()) return;
   const auto path = ReplayFilePath(stageNo);
   auto compressed = engine::GzipCompress(ReplayRecordStream->bytes);
   if (!compressed) {

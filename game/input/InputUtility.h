@@ -30,6 +30,9 @@ class InputUtility : public SingletonComponent<InputUtility> {
   // Where the stored recordings live: the data directory unless set (tests).
   static void SetReplayDirectory(std::filesystem::path directory);
   static std::filesystem::path ReplayFilePath(int stageNo);
+  // Off: a stage still records, but ending the recording writes no file (a run that
+  // plays a recording must not replace it).
+  static void SetRecordingsWritten(bool written);
 
   TouchInfo GetTouch(int index, const engine::GameObject* obj) const;
   engine::Vector3 GetTouchPosition(int index) const;
@@ -41,7 +44,9 @@ class InputUtility : public SingletonComponent<InputUtility> {
   // and input stays live.
   engine::Result<bool> BeginReplay(int stageNo);
 
-  engine::rx::Observable<std::string> OnSceneLoaded() const { return onSceneLoadedSubject.AsObservable(); }
+  engine::rx::Observable<std::string> OnSceneLoaded() const {
+    return onSceneLoadedSubject.AsObservable();
+  }
   engine::rx::Observable<std::string> OnSceneUnloaded() const {
     return onSceneUnloadedSubject.AsObservable();
   }
