@@ -6,8 +6,13 @@
 #include "game/audio/PlaySeButton.h"
 #include "game/audio/PlayVoice.h"
 #include "game/audio/SoundPlayer.h"
+#include "game/flow/DeleteDataButton.h"
+#include "game/flow/GameModeBoot.h"
 #include "game/flow/GameModePuzzle.h"
+#include "game/flow/GameModeTitle.h"
 #include "game/flow/ReturnMenuButton.h"
+#include "game/flow/TermsOfServiceWindow.h"
+#include "game/flow/UnloadSceneButton.h"
 #include "game/interaction/PlayerController.h"
 #include "game/rail/RailComponents.h"
 #include "game/scenery/SceneryComponents.h"
@@ -36,6 +41,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<ButtonTextScaler>("ButtonTextScaler");
   registry.Register<ChildLockWindow>("ChildLockWindow");
   registry.Register<SafeAreaAdjuster>("SafeAreaAdjuster");
+  registry.Register<GameModeBoot>("GameModeBoot");
+  registry.Register<GameModeTitle>("GameModeTitle");
+  registry.Register<TermsOfServiceWindow>("TermsOfServiceWindow");
+  registry.Register<DeleteDataButton>("DeleteDataButton");
+  registry.Register<UnloadSceneButton>("UnloadSceneButton");
   RegisterRailComponents(registry);
   RegisterStageComponents(registry);
   RegisterSceneryComponents(registry);

@@ -23,6 +23,8 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/TouchDevice.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SystemUrlOpener.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/routine/BackgroundWork.h"
 
 namespace app {
@@ -327,6 +329,8 @@ int RunWindow(const WindowOptions& options) {
     engine::World& world;
     ~HeadlessAtEnd() { world.Service<engine::AudioSystem>().SetBackend(nullptr); }
   } audioAtEnd{world};
+  // Links (the store page) open in the system's browser.
+  world.Service<engine::UrlOpener>().SetBackend(std::make_unique<engine::SystemUrlOpener>());
 
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

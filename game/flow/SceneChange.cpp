@@ -5,6 +5,7 @@
 #include "engine/routine/RoutineWait.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
+#include "game/devtools/SimulationEvents.h"
 #include "game/ui/UISystem.h"
 
 namespace game {
@@ -22,15 +23,25 @@ bool IsSceneChangeUnderWay(const engine::SceneManager& scenes) {
   return false;
 }
 
-std::shared_ptr<engine::SceneLoadOperation> BeginSceneChange(const std::string& sceneName,
-                                                             const std::string& failure) {
-  auto load = engine::World::Current().Service<engine::SceneManager>().LoadSceneAsync(
-      sceneName, engine::LoadSceneMode::Single);
+std::shared_ptr<engine::SceneLoadOperation> RequestScene(const std::string& sceneName,
+                                                         engine::LoadSceneMode mode,
+                                                         const std::string& failure) {
+  const bool additive = mode == engine::LoadSceneMode::Additive;
+  SimulationEvents::Emit("scene_request",
+                         {{"scene", sceneName}, {"mode", additive ? "additive" : "single"}});
+  auto load =
+      engine::World::Current().Service<engine::SceneManager>().LoadSceneAsync(sceneName, mode);
   if (load->HasError()) {
     engine::Log::Error(failure + ": " + load->Error());
     return nullptr;
   }
-  load->SetAllowSceneActivation(false);
+  return load;
+}
+
+std::shared_ptr<engine::SceneLoadOperation> BeginSceneChange(const std::string& sceneName,
+                                                             const std::string& failure) {
+  auto load = RequestScene(sceneName, engine::LoadSceneMode::Single, failure);
+  if (load) load->SetAllowSceneActivation(false);
   return load;
 }
 

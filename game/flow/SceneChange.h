@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/routine/Routine.h"
+#include "engine/scene/LoadSceneMode.h"
 #include "engine/scene/SceneLoadOperation.h"
 
 namespace engine {
@@ -21,6 +22,13 @@ namespace game {
 // A scene known to the scene manager is not fully loaded: a change is under way, and
 // another must not start.
 bool IsSceneChangeUnderWay(const engine::SceneManager& scenes);
+
+// Asks for a scene, telling a headless run which one (a "scene_request": the record stays
+// even when the scene is not there). Null when the scene manager refuses it outright: logged
+// as `failure`, then the reason.
+std::shared_ptr<engine::SceneLoadOperation> RequestScene(const std::string& sceneName,
+                                                         engine::LoadSceneMode mode,
+                                                         const std::string& failure);
 
 // Begins loading `sceneName` as the single main scene, its activation held. Null when the
 // scene manager refuses it outright (no such scene): logged, nothing to fade for.

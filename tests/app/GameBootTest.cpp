@@ -67,14 +67,14 @@ class GameBootTest : public ::testing::Test {
 TEST_F(GameBootTest, StartsOnTheFirstSceneOfTheBuildListWithTheServicesInOrder) {
   auto booted = BootGame(world_, {});
   ASSERT_TRUE(booted) << booted.ErrorMessage();
-  // The first stage: the game starts in play until it has a title.
-  EXPECT_EQ(booted->sceneName, "000001_Puzzle");
+  // The splash: the game starts where a player does.
+  EXPECT_EQ(booted->sceneName, "boot");
   EXPECT_FALSE(booted->demo);
   ASSERT_NE(booted->load, nullptr);
   world_.Step();
   ASSERT_TRUE(booted->load->IsDone());
   EXPECT_TRUE(booted->LoadStatus()) << booted->LoadStatus().ErrorMessage();
-  EXPECT_EQ(world_.ActiveScene().Name(), "000001_Puzzle");
+  EXPECT_EQ(world_.ActiveScene().Name(), "boot");
 
   // The services survive scene changes and were made in the game's start-up order (the
   // shared sound player arrives under the effect manager).

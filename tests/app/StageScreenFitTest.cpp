@@ -18,6 +18,7 @@
 #include "game/foundation/LayerName.h"
 #include "game/rail/MathUtility.h"
 #include "game/rail/RailTilemap.h"
+#include "support/ScreenFit.h"
 #include "tests/app/PuzzleStagePlay.h"
 
 namespace app::puzzle_test {
@@ -27,15 +28,10 @@ using engine::Rect;
 using engine::Vector2;
 using engine::Vector3;
 
-struct ScreenShape {
-  const char* name;
-  int width;
-  int height;
-};
-
-// A 16:9 screen, a 4:3 tablet and a 19.5:9 phone.
-constexpr std::array<ScreenShape, 3> kShapes{
-    {{"16x9", 1920, 1080}, {"4x3", 2048, 1536}, {"19_5x9", 2340, 1080}}};
+using test::Around;
+using test::ScreenRectOf;
+using test::ScreenShape;
+constexpr const auto& kShapes = test::kScreenShapes;
 
 struct FitCase {
   std::string scene;
@@ -68,16 +64,6 @@ std::vector<FitCase> Cases() {
   return cases;
 }
 
-Rect Around(const std::vector<Vector2>& points) {
-  Vector2 lo = points.front();
-  Vector2 hi = points.front();
-  for (const Vector2& p : points) {
-    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-  }
-  return Rect::MinMaxRect(lo.x, lo.y, hi.x, hi.y);
-}
-
 bool Inside(const Rect& inner, const Rect& outer) {
   return inner.xMin() >= outer.xMin() && inner.xMax() <= outer.xMax() &&
          inner.yMin() >= outer.yMin() && inner.yMax() <= outer.yMax();
@@ -86,17 +72,6 @@ bool Inside(const Rect& inner, const Rect& outer) {
 std::string Describe(const Rect& r) {
   return "[" + std::to_string(r.xMin()) + ", " + std::to_string(r.yMin()) + " .. " +
          std::to_string(r.xMax()) + ", " + std::to_string(r.yMax()) + "]";
-}
-
-// The screen pixels a UI rectangle covers, through its canvas's camera.
-Rect ScreenRectOf(const engine::RectTransform& rect) {
-  const engine::Canvas* canvas = rect.GetGameObject().GetComponentInParent<engine::Canvas>();
-  const engine::Camera* camera = canvas ? canvas->RootCanvas().EventCamera() : nullptr;
-  std::vector<Vector2> points;
-  for (const Vector3& corner : rect.GetWorldCorners()) {
-    points.push_back(engine::RectTransformUtility::WorldToScreenPoint(camera, corner));
-  }
-  return Around(points);
 }
 
 // Something on the screen: what it is and the screen pixels it covers.

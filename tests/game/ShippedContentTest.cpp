@@ -57,25 +57,33 @@ TEST(ShippedContentTest, EverySceneAndPrefabFileIsListed) {
   }
 }
 
-// The program starts at the first scene of the build list, and a stage's next stage is
-// the next scene of the list: the puzzle stages come first, in order, and every window a
-// puzzle stage opens is there.
-TEST(ShippedContentTest, TheBuildListStartsWithTheStagesInOrderAndHasTheirWindows) {
+// The program starts at the first scene of the build list, the splash "boot", and a
+// stage's next stage is the next scene of the list: the stages follow the title together,
+// in order, and every window the title and a puzzle stage open is there.
+TEST(ShippedContentTest, TheBuildListStartsAtTheSplashAndHoldsTheStagesInOrderAndTheirWindows) {
   engine::World world;
   world.Service<engine::ContentLocator>().SetRoot(RAILBOOK_SOURCE_DIR "/content");
   auto& scenes = world.Service<engine::SceneManager>();
   ASSERT_TRUE(scenes.LoadBuildList("scenes.json").Ok());
+  ASSERT_GE(scenes.SceneCountInBuildSettings(), 2);
+  EXPECT_EQ(scenes.GetBuildEntry(0)->name, "boot");
+  EXPECT_EQ(scenes.GetBuildEntry(1)->name, "Title");
+  int first = 0;
+  while (first < scenes.SceneCountInBuildSettings() && !scenes.GetBuildEntry(first)->IsStage())
+    ++first;
   std::vector<std::string> stages;
-  for (int i = 0; i < scenes.SceneCountInBuildSettings() && scenes.GetBuildEntry(i)->IsStage();
-       ++i) {
+  int i = first;
+  for (; i < scenes.SceneCountInBuildSettings() && scenes.GetBuildEntry(i)->IsStage(); ++i) {
     stages.push_back(scenes.GetBuildEntry(i)->name);
   }
   EXPECT_EQ(stages, (std::vector<std::string>{"000001_Puzzle", "000002_Puzzle", "000003_Puzzle"}));
-  for (int i = static_cast<int>(stages.size()); i < scenes.SceneCountInBuildSettings(); ++i) {
+  for (; i < scenes.SceneCountInBuildSettings(); ++i) {
     EXPECT_FALSE(scenes.GetBuildEntry(i)->IsStage()) << scenes.GetBuildEntry(i)->name;
   }
-  for (const char* window : {"StageUI", "StageUI_Easy", "StageUI_Start", "StageUI_Gohoubi",
-                             "StageUI_Clear1", "StageUI_Clear2", "StageUI_Clear3"}) {
+  for (const char* window :
+       {"StageUI", "StageUI_Easy", "StageUI_Start", "StageUI_Gohoubi", "StageUI_Clear1",
+        "StageUI_Clear2", "StageUI_Clear3", "TitleUI_NewStory", "TitleUI_TermsOfService",
+        "TitleUI_Privacy", "TitleUI_CommercialCode", "TitleUI_DataDelete"}) {
     EXPECT_GE(scenes.BuildIndexOf(window), 0) << window;
   }
 }

@@ -199,7 +199,7 @@ TEST_F(ScreenshotTest, AnUnknownSceneIsExitCodeOneWithAMessage) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(code, 1);
   EXPECT_NE(err.find("railbook screenshot: no scene 'NoSuchScene'"), std::string::npos) << err;
-  EXPECT_NE(err.find("RailTestStage"), std::string::npos) << err;  // what there is instead
+  EXPECT_NE(err.find("000001_Puzzle"), std::string::npos) << err;  // what there is instead
   EXPECT_FALSE(fs::exists(request.output));
 }
 

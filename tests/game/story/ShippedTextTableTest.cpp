@@ -113,8 +113,10 @@ TEST(ShippedTextTableTest, JapaneseIsKanaWithKanjiOnlyUnderHiraganaRuby) {
         EXPECT_TRUE(underRuby.count(i)) << "a kanji without ruby at " << i;
       }
       if (!underRuby.count(i) && !IsKanji(c)) {
+        // The grown-ups' windows also have paragraphs, quotes, brackets and labels.
         EXPECT_TRUE(IsHiragana(c) || IsKatakana(c) || c == U' ' || c == U'！' || c == U'？' ||
-                    c == U'、' || c == U'。')
+                    c == U'、' || c == U'。' || c == U'\n' || c == U'「' || c == U'」' ||
+                    c == U'（' || c == U'）' || c == U'：')
             << "character " << i << " is neither kana nor a space or a mark";
       }
     }
