@@ -10,6 +10,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/routine/RoutineWait.h"
+#include "engine/tween/Tween.h"
 #include "game/audio/EffectManager.h"
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/SceneChange.h"
@@ -43,7 +44,16 @@ engine::Routine GameModeTitle::TitleRoutine() {
     return !ui || ui->IsSetuped();
   });
 
-  if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) ui->FadeIn(kFadeSeconds);
+  if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) {
+    // Every fade sets 30 frames a second; the title plays at its own rate once uncovered.
+    engine::Ref<GameModeTitle> self(*this);
+    if (engine::TweenPtr fade = ui->FadeIn(kFadeSeconds)) {
+      fade->OnComplete([self] {
+        if (GameModeTitle* title = self.Get())
+          title->GetWorld().SetTargetFrameRate(kTitleFrameRate);
+      });
+    }
+  }
   if (EffectManager* effects = EffectManager::Get()) effects->PlayVoice("OutGameTitle01", 0.7f);
   engine::StartRoutine(*this, SecondVoice());
 

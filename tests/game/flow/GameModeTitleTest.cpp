@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/UrlOpener.h"
 #include "game/ui/ChildLockWindow.h"
+#include "game/ui/UISystem.h"
 #include "tests/game/flow/BootFlowFixture.h"
 
 namespace game {
@@ -66,7 +67,7 @@ TEST_F(GameModeTitleTest, PlaysTheTitleMusicAndTheSecondVoiceFourAndAHalfSeconds
           sounds.push_back(event);
       });
   OpenTitle();
-  Steps(150);
+  Steps(300);  // past 4.5 seconds, at 60 frames a second
   auto first = [&sounds](const std::string& clip) -> const engine::AudioEvent* {
     for (const auto& sound : sounds) {
       if (sound.clip == clip) return &sound;
@@ -84,6 +85,14 @@ TEST_F(GameModeTitleTest, PlaysTheTitleMusicAndTheSecondVoiceFourAndAHalfSeconds
   EXPECT_FLOAT_EQ(voice2->volume, 0.7f);
   EXPECT_NEAR(voice2->time - voice1->time, 4.5, 0.05);
   world.Service<engine::AudioSystem>().Headless()->SetListener({});
+}
+
+// The fade-in runs at the fades' 30 frames a second; the title itself at 60.
+TEST_F(GameModeTitleTest, PlaysAtSixtyFramesOnceFadedIn) {
+  OpenTitle();
+  EXPECT_EQ(world.GetTime().targetFrameRate, GameModeTitle::kTitleFrameRate);
+  ASSERT_NE(UISystem::Get(), nullptr);
+  EXPECT_FALSE(UISystem::Get()->FadePanel()->ActiveSelf());
 }
 
 struct NoticeCase {
