@@ -99,7 +99,9 @@ engine::Routine GameModeBoot::BootRoutine() {
     co_return;
   }
 
-  RequestScene(kTitleScene, engine::LoadSceneMode::Single, failure);
+  if (!RequestScene(kTitleScene, engine::LoadSceneMode::Single, failure)) {
+    if (UISystem* ui = ReadyUi()) ui->FadeIn(kFadeInSeconds);
+  }
 }
 
 }  // namespace game
