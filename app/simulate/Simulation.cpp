@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "engine/prefs/Preferences.h"
 #include "game/flow/GameModeBase.h"
 #include "game/input/InputUtility.h"
+#include "game/ui/ChildLockWindow.h"
 
 namespace app {
 namespace {
@@ -81,6 +83,25 @@ class RecordingsNotWritten {
   ~RecordingsNotWritten() { game::InputUtility::SetRecordingsWritten(true); }
   RecordingsNotWritten(const RecordingsNotWritten&) = delete;
   RecordingsNotWritten& operator=(const RecordingsNotWritten&) = delete;
+};
+
+// The parental gate asks its questions in the same order in every run.
+class SeededGate {
+ public:
+  static constexpr unsigned kSeed = 20;
+
+  SeededGate()
+      : previous_(game::ChildLockWindow::SetDefaultQuestionPicker(
+            [rng = std::make_shared<std::mt19937>(kSeed)] {
+              return std::uniform_int_distribution<int>(
+                  0, game::ChildLockWindow::kQuestionCount - 1)(*rng);
+            })) {}
+  ~SeededGate() { game::ChildLockWindow::SetDefaultQuestionPicker(std::move(previous_)); }
+  SeededGate(const SeededGate&) = delete;
+  SeededGate& operator=(const SeededGate&) = delete;
+
+ private:
+  game::ChildLockWindow::QuestionPicker previous_;
 };
 
 // The run's preferences store (in the data directory) installed as the process-wide one
@@ -237,6 +258,7 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
 
   game::GameModeBase::ResetStaticState();
   game::GameModeBase::EasyMode = easy;
+  SeededGate seededGate;
 
   SimulationSummary summary;
   EventLog::Fields finalFields;

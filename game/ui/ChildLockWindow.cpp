@@ -1,6 +1,7 @@
 #include "game/ui/ChildLockWindow.h"
 
 #include <random>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -22,10 +23,25 @@ void ChildLockWindow::Describe(engine::ComponentType<ChildLockWindow>& type) {
       .Field("CanselButton", &ChildLockWindow::CanselButton);
 }
 
+namespace {
+
+ChildLockWindow::QuestionPicker& DefaultPicker() {
+  static ChildLockWindow::QuestionPicker picker;
+  return picker;
+}
+
+}  // namespace
+
+ChildLockWindow::QuestionPicker ChildLockWindow::SetDefaultQuestionPicker(QuestionPicker picker) {
+  return std::exchange(DefaultPicker(), std::move(picker));
+}
+
 int ChildLockWindow::PickQuestion() const {
   int index;
   if (picker_) {
     index = picker_();
+  } else if (DefaultPicker()) {
+    index = DefaultPicker()();
   } else {
     static std::mt19937 engine{std::random_device{}()};
     index = std::uniform_int_distribution<int>(0, kQuestionCount - 1)(engine);

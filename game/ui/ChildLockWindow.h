@@ -33,6 +33,9 @@ class ChildLockWindow : public engine::Component {
   engine::rx::Observable<int> OpenChildLockWindow();
 
   void SetQuestionPicker(QuestionPicker picker) { picker_ = std::move(picker); }
+  // The picker of every gate without its own (empty: at random); headless runs set a
+  // seeded one so that a run repeats. Hands back the previous one.
+  static QuestionPicker SetDefaultQuestionPicker(QuestionPicker picker);
   // The question shown by the last opening, -1 before.
   int CurrentQuestion() const { return currentQuestion_; }
 

@@ -539,6 +539,33 @@ TEST_F(SimulationTest, TheVerbRefusesBadArguments) {
   }
 }
 
+// The parental gate's questions are random in play; a headless run asks the same ones
+// every time, so that its log repeats.
+TEST_F(SimulationTest, TheParentalGateAsksTheSameQuestionsInEveryRun) {
+  // The option button in the top right corner, then the gate's cancel button, three times.
+  const fs::path script = Write("gate.json", R"({"frames": 120, "gestures": [
+      {"type": "tap", "frame": 50, "at": {"screen": [1114, 656]}},
+      {"type": "tap", "frame": 60, "at": {"screen": [640, 170]}},
+      {"type": "tap", "frame": 70, "at": {"screen": [1114, 656]}},
+      {"type": "tap", "frame": 80, "at": {"screen": [640, 170]}},
+      {"type": "tap", "frame": 90, "at": {"screen": [1114, 656]}},
+      {"type": "tap", "frame": 100, "at": {"screen": [640, 170]}}]})");
+  SimulationOptions options;
+  options.scene = "Title";
+  options.script = script;
+  std::vector<std::vector<int>> asked;
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(Run(options));
+    std::vector<int> questions;
+    for (const auto& open : OfType("gate_open")) questions.push_back(open["question"].get<int>());
+    EXPECT_EQ(OfType("gate_close").size(), 3u);
+    EXPECT_TRUE(OfType("title_tap").empty());  // the gate kept the taps from the title
+    asked.push_back(questions);
+  }
+  EXPECT_EQ(asked[0].size(), 3u);
+  EXPECT_EQ(asked[0], asked[1]);
+}
+
 TEST_F(SimulationTest, TheVerbRunsTheFirstSceneOfTheShippedBuildList) {
   SimulateArguments arguments;
   arguments.frames = "2";
