@@ -566,6 +566,46 @@ TEST_F(SimulationTest, TheParentalGateAsksTheSameQuestionsInEveryRun) {
   EXPECT_EQ(asked[0], asked[1]);
 }
 
+// A grown-up's way through the title as the log shows it: the gate passed, the store link
+// asked for, the data reset that keeps the terms.
+TEST_F(SimulationTest, TheLogShowsTheGateTheStoreLinkAndTheDataReset) {
+  const std::string tapOption = R"({"type": "tap", "frame": 50, "at": {"screen": [1114, 656]}})";
+  SimulationOptions options;
+  options.scene = "Title";
+  options.prefs = Write("prefs.json", R"({"Agreement": 1, "LastStage": 3, "NextStage": 4})");
+  options.script = Write("ask.json", R"({"frames": 55, "gestures": [)" + tapOption + "]}");
+  ASSERT_TRUE(Run(options));
+  ASSERT_EQ(OfType("gate_open").size(), 1u);
+  const int answer = OfType("gate_open")[0]["question"].get<int>();
+
+  // The same question comes again: answer it, then the review button, then the data
+  // deletion window and its delete button.
+  const std::string answerAt = std::to_string(325 + 210 * answer);
+  options.script = Write("pass.json", R"({"frames": 120, "gestures": [)" + tapOption +
+                                          R"(, {"type": "tap", "frame": 60, "at": {"screen": [)" +
+                                          answerAt + R"(, 310]}},
+      {"type": "tap", "frame": 70, "at": {"screen": [430, 250]}},
+      {"type": "tap", "frame": 80, "at": {"screen": [850, 360]}},
+      {"type": "tap", "frame": 100, "at": {"screen": [440, 95]}}]})");
+  ASSERT_TRUE(Run(options));
+  ASSERT_EQ(OfType("gate_close").size(), 1u);
+  EXPECT_TRUE(OfType("gate_close")[0]["passed"].get<bool>());
+  ASSERT_FALSE(OfType("option_menu").empty());
+  EXPECT_TRUE(OfType("option_menu")[0]["open"].get<bool>());
+  ASSERT_EQ(OfType("store_link").size(), 1u);
+  EXPECT_EQ(OfType("store_link")[0]["url"],
+            "https://play.google.com/store/apps/details?id=io.railbook.game");
+  ASSERT_EQ(OfType("data_reset").size(), 1u);
+  EXPECT_EQ(OfType("data_reset")[0]["agreement"], 1);
+  std::vector<std::string> writes;
+  for (const auto& pref : OfType("pref")) {
+    writes.push_back(pref["op"].get<std::string>() +
+                     (pref.contains("key") ? " " + pref["key"].get<std::string>() : ""));
+  }
+  EXPECT_EQ(writes, (std::vector<std::string>{"delete_all", "set Agreement"}));
+  EXPECT_TRUE(OfType("title_tap").empty());
+}
+
 TEST_F(SimulationTest, TheVerbRunsTheFirstSceneOfTheShippedBuildList) {
   SimulateArguments arguments;
   arguments.frames = "2";
