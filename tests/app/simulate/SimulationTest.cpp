@@ -584,8 +584,8 @@ TEST_F(SimulationTest, TheLogShowsTheGateTheStoreLinkAndTheDataReset) {
   options.script = Write("pass.json", R"({"frames": 120, "gestures": [)" + tapOption +
                                           R"(, {"type": "tap", "frame": 60, "at": {"screen": [)" +
                                           answerAt + R"(, 310]}},
-      {"type": "tap", "frame": 70, "at": {"screen": [430, 250]}},
-      {"type": "tap", "frame": 80, "at": {"screen": [850, 360]}},
+      {"type": "tap", "frame": 70, "at": {"screen": [430, 214]}},
+      {"type": "tap", "frame": 80, "at": {"screen": [850, 332]}},
       {"type": "tap", "frame": 100, "at": {"screen": [440, 95]}}]})");
   ASSERT_TRUE(Run(options));
   ASSERT_EQ(OfType("gate_close").size(), 1u);
