@@ -90,6 +90,12 @@ void SoundPlayer::PlayVoice(const std::string& id, float volume) {
   voice->Stop();
   ResourceLoader* loader = ResourceLoader::Get();
   if (!loader) return;
+  // A line without a recorded voice is read in silence: one warning, not an error per line.
+  if (!GetWorld().Service<engine::AssetRegistry>().FindEntry(id)) {
+    if (reportedMissing_.insert(id).second)
+      engine::Log::Warning("SoundPlayer: no voice clip named \"" + id + "\"");
+    return;
+  }
   // Only the newest request plays: an older voice arriving late stays silent.
   const std::uint64_t request = ++voiceRequest_;
   engine::Ref<SoundPlayer> self(*this);

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/audio/ResourceLoader.h"
 
 namespace game {
 namespace {
@@ -98,6 +99,23 @@ TEST_F(SoundPlayerTest, SoundEffectsOverlapAndMissingOnesStaySilentAndAreReporte
   EXPECT_TRUE(log.Contains("SoundNothing"));
   player->PlayBgm("SoundBgmNowhere", false, 1.0f);
   EXPECT_EQ(bgm->Clip(), nullptr);
+}
+
+TEST_F(SoundPlayerTest, AVoiceWithoutAClipIsSilentAndReportedOnceAsAWarning) {
+  ResourceLoader::Create();
+  std::vector<std::pair<engine::LogLevel, std::string>> lines;
+  auto previous = engine::Log::SetSink([&lines](engine::LogLevel level, std::string_view text) {
+    lines.emplace_back(level, std::string(text));
+  });
+  player->PlayVoice("Prologue001", 0.8f);
+  Steps(2);
+  player->PlayVoice("Prologue001", 0.8f);
+  Steps(2);
+  engine::Log::SetSink(previous);
+  EXPECT_EQ(player->PlayerVoice()->OneShotCount(), 0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, engine::LogLevel::Warning);
+  EXPECT_NE(lines[0].second.find("Prologue001"), std::string::npos) << lines[0].second;
 }
 
 }  // namespace
