@@ -8,7 +8,9 @@
 #include "game/audio/SoundPlayer.h"
 #include "game/flow/DeleteDataButton.h"
 #include "game/flow/GameModeBoot.h"
+#include "game/flow/GameModePrologue.h"
 #include "game/flow/GameModePuzzle.h"
+#include "game/flow/GameModeStory.h"
 #include "game/flow/GameModeTitle.h"
 #include "game/flow/ReturnMenuButton.h"
 #include "game/flow/TermsOfServiceWindow.h"
@@ -34,6 +36,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<PlaySeButton>("PlaySeButton");
   registry.Register<AnimationEvent>("AnimationEvent");
   registry.Register<GameModePuzzle>("GameModePuzzle");
+  registry.Register<GameModePrologue>("GameModePrologue");
+  registry.Register<GameModeStory>("GameModeStory");
   registry.Register<ReturnMenuButton>("ReturnMenuButton");
   registry.Register<PlayerController>("PlayerController");
   registry.Register<CanvasPrepare>("CanvasPrepare");

@@ -15,7 +15,9 @@
 #include "game/audio/EffectManager.h"
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/Analytics.h"
+#include "game/flow/RailMapWatch.h"
 #include "game/flow/SceneChange.h"
+#include "game/flow/WindowScene.h"
 #include "game/input/InputUtility.h"
 #include "game/interaction/PlayerController.h"
 #include "game/rail/RailTilemap.h"
@@ -137,14 +139,7 @@ engine::Routine GameModePuzzle::StageRoutine() {
 }
 
 engine::Routine GameModePuzzle::LoadWindow(std::string sceneName) {
-  auto load = GetWorld().Service<engine::SceneManager>().LoadSceneAsync(
-      sceneName, engine::LoadSceneMode::Additive);
-  std::function<bool()> loaded = [load] { return load->IsDone(); };
-  co_await engine::WaitUntil(loaded);
-  if (load->HasError()) {
-    engine::Log::Error("Window scene '" + sceneName +
-                       "' of the puzzle stage did not load: " + load->Error());
-  }
+  return LoadWindowScene(std::move(sceneName), "puzzle stage");
 }
 
 void GameModePuzzle::WidenBackground() {
@@ -183,20 +178,8 @@ void GameModePuzzle::CollectTrains() {
 }
 
 void GameModePuzzle::WatchRailMap() {
-  engine::GameObject* object = GetWorld().FindWithTag(RailTilemap::kTag);
-  RailTilemap* map = object ? object->GetComponent<RailTilemap>() : nullptr;
-  if (!map) return;
-  engine::Ref<RailTilemap> rail(map);
-  engine::rx::EveryUpdate(*this).Subscribe([this, rail] {
-    RailTilemap* live = rail.Get();
-    if (!live) return;
-    std::vector<engine::Vector3> locations;
-    locations.reserve(trains.size());
-    for (const auto& car : trains) {
-      if (const Train* train = car.Get()) locations.push_back(train->GetTransform().Position());
-    }
-    live->UpdateGridUnderTrain(locations);
-  });
+  engine::Ref<RailTilemap> rail = WatchTrainsOnRailMap(*this, trains);
+  if (!rail) return;
   OnClear().TakeUntilDestroy(*this).Subscribe([rail] {
     if (RailTilemap* live = rail.Get()) live->MovableOutside();
   });
