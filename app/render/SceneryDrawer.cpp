@@ -15,6 +15,7 @@
 #include "engine/physics/OrientedBox.h"
 #include "engine/springbone/SpringBoneSet.h"
 #include "game/rail/RailTilemap.h"
+#include "game/scenery/StoryProp.h"
 #include "game/stage/Car.h"
 #include "game/stage/SetCrossing.h"
 #include "game/stage/SetSoftObject.h"
@@ -56,6 +57,13 @@ constexpr Color kTyre = Rgb(62, 64, 78);
 constexpr Color kHub = Rgb(214, 218, 228);
 constexpr Color kRoad = Rgb(176, 182, 196);
 constexpr Color kRoadLine = Rgb(255, 255, 255, 230);
+// Story pictures: a warm sun, soft clouds, a red flag on a white pole.
+constexpr Color kSun = Rgb(255, 196, 60);
+constexpr Color kSunLight = Rgb(255, 232, 120);
+constexpr Color kCloud = Rgb(252, 252, 255);
+constexpr Color kCloudShade = Rgb(226, 234, 248);
+constexpr Color kFlag = Rgb(240, 84, 84);
+constexpr Color kFlagGlow = Rgb(255, 226, 96, 150);
 
 // Measures in the decoration's own units, before its scale.
 constexpr float kTrunkHeight = 0.95f;
@@ -401,6 +409,86 @@ void DrawRoad(Renderer3D& renderer, const Road& road, const game::RailTilemap* r
   renderer.EndShape(SceneryDrawer::kRoadLayer, depth - 1e-3f);
 }
 
+// The sun: a round face of warm light with short rays all round, lying open to the sky.
+void DrawSun(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const Quaternion rotation = frame.Rotation();
+  const float r = prop.size * 0.5f;
+  const Vector3 center = frame.At(Vector3::Zero());
+  renderer.DrawSphere(center, rotation, frame.Size({r, r * 0.3f, r}), kSun, kRoundSegments);
+  renderer.DrawSphere(center + rotation * Vector3{0.0f, r * 0.2f, 0.0f}, rotation,
+                      frame.Size({r * 0.62f, r * 0.2f, r * 0.62f}), kSunLight, kRoundSegments);
+  constexpr int kRays = 8;
+  for (int i = 0; i < kRays; ++i) {
+    const float a = 2.0f * engine::MathF::Pi * static_cast<float>(i) / kRays;
+    const Vector3 out{std::cos(a), 0.0f, std::sin(a)};
+    const Quaternion turn =
+        rotation * Quaternion::AngleAxis(-a * engine::MathF::Rad2Deg, Vector3::Up());
+    renderer.DrawSphere(frame.At(out * (r * 1.35f)), turn,
+                        frame.Size({r * 0.22f, r * 0.08f, r * 0.09f}), kSun, 10);
+  }
+}
+
+// A cloud: a few white puffs in a row, the middle one the biggest, with a soft shadow on
+// the ground far below.
+void DrawCloud(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const Quaternion rotation = frame.Rotation();
+  const float r = prop.size * 0.25f;
+  constexpr std::array<Vector3, 4> kPuffs{
+      {{-1.1f, 0.0f, 0.1f}, {-0.35f, 0.25f, -0.1f}, {0.45f, 0.15f, 0.05f}, {1.1f, -0.05f, -0.05f}}};
+  constexpr std::array<float, 4> kSizes{0.75f, 1.1f, 0.95f, 0.7f};
+  const Vector3 center = frame.At(Vector3::Zero());
+  const Vector3 scale = Abs(frame.t.LossyScale());
+  renderer.DrawSoftDisc(
+      {center.x, 0.004f, center.z}, frame.t.Right() * (prop.size * 0.6f * scale.x),
+      frame.t.Forward() * (prop.size * 0.3f * scale.z), palette::kShadow, 0.4f, DrawLayer::Shadow);
+  for (std::size_t i = 0; i < kPuffs.size(); ++i) {
+    const Vector3 at = frame.At(kPuffs[i] * r);
+    const float k = kSizes[i] * r;
+    renderer.DrawSphere(at - rotation * Vector3{0.0f, k * 0.25f, 0.0f}, rotation,
+                        frame.Size({k, k * 0.55f, k * 0.8f}), kCloudShade, kRoundSegments);
+    renderer.DrawSphere(at, rotation, frame.Size({k, k * 0.6f, k * 0.8f}), kCloud, kRoundSegments);
+  }
+}
+
+// The mark the child drives to: a glow on the ground, a white pole and a red pennant that
+// flies out to the right, tipped toward the sky so it shows from above too.
+void DrawFlag(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const Quaternion rotation = frame.Rotation();
+  const float height = prop.size * 1.4f;
+  const Vector3 scale = Abs(frame.t.LossyScale());
+  const Vector3 foot = frame.t.Position();
+  renderer.DrawSoftDisc({foot.x, foot.y + 0.004f, foot.z}, frame.t.Right() * (prop.size * scale.x),
+                        frame.t.Forward() * (prop.size * scale.z), kFlagGlow, 0.55f,
+                        DrawLayer::GroundDecal);
+  DrawShadow(renderer, frame, foot, 0.2f, 0.2f);
+  renderer.DrawCylinder(frame.At({0.0f, height * 0.5f, 0.0f}), rotation, 0.05f * scale.x,
+                        height * scale.y, kPost, kSegments);
+  renderer.DrawSphere(frame.At({0.0f, height, 0.0f}), rotation, frame.Size({0.08f, 0.08f, 0.08f}),
+                      kStripeYellow, 10);
+  const float w = prop.size * 0.8f;
+  const std::array<Vector3, 3> pennant{frame.At({0.0f, height * 0.98f, 0.0f}),
+                                       frame.At({w, height * 0.82f, w * 0.35f}),
+                                       frame.At({0.0f, height * 0.62f, w * 0.5f})};
+  renderer.DrawFace(pennant, kFlag);
+}
+
+void DrawStoryProp(Renderer3D& renderer, const game::StoryProp& prop) {
+  switch (prop.kind) {
+    case game::StoryProp::Kind::Sun:
+      DrawSun(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Cloud:
+      DrawCloud(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Flag:
+      DrawFlag(renderer, prop);
+      break;
+  }
+}
+
 enum class Kind { None, Tree, Flower };
 
 Kind KindOf(const game::SetTouch& set) {
@@ -418,7 +506,8 @@ bool SceneryDrawer::Draws(const engine::GameObject& object) {
   }
   return object.GetComponentInParent<game::SetSoftObject>() != nullptr ||
          object.GetComponentInParent<game::SetCrossing>() != nullptr ||
-         object.GetComponentInParent<game::Car>() != nullptr;
+         object.GetComponentInParent<game::Car>() != nullptr ||
+         object.GetComponentInParent<game::StoryProp>() != nullptr;
 }
 
 void SceneryDrawer::Draw(const engine::World& world, Renderer3D& renderer) const {
@@ -449,6 +538,9 @@ void SceneryDrawer::Draw(const engine::World& world, Renderer3D& renderer) const
   }
   for (const game::SetCrossing* crossing : world.FindObjectsOfType<game::SetCrossing>()) {
     DrawCrossing(renderer, *crossing);
+  }
+  for (const game::StoryProp* prop : world.FindObjectsOfType<game::StoryProp>()) {
+    DrawStoryProp(renderer, *prop);
   }
 }
 

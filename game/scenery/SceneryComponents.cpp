@@ -8,6 +8,7 @@
 #include "game/scenery/PlayAnimation.h"
 #include "game/scenery/SpriteCycle.h"
 #include "game/scenery/SpriteCycleParallax.h"
+#include "game/scenery/StoryProp.h"
 #include "game/scenery/TapCircle.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void RegisterSceneryComponents(engine::ComponentRegistry& registry) {
   registry.Register<Follow>("Follow");
   registry.Register<CharacterMotion>("CharacterMotion");
   registry.Register<BotAnimationControl>("BotAnimationControl");
+  registry.Register<StoryProp>("StoryProp");
 }
 
 }  // namespace game

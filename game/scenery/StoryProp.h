@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/scene/ComponentType.h"
+
+namespace game {
+
+// A piece of a story picture that the story clips move about: the sun, a cloud, or the
+// flag that marks where the child drives the engine to. Only a look: it takes no touches
+// and blocks nothing.
+class StoryProp : public engine::Component {
+ public:
+  enum class Kind { Sun, Cloud, Flag };
+
+  Kind kind = Kind::Cloud;
+  // Across, in world units, before the object's scale.
+  float size = 1.0f;
+
+  std::string TypeName() const override { return "StoryProp"; }
+  static void Describe(engine::ComponentType<StoryProp>& type) {
+    type.Field("kind", &StoryProp::kind,
+               {{"Sun", Kind::Sun}, {"Cloud", Kind::Cloud}, {"Flag", Kind::Flag}})
+        .Field("size", &StoryProp::size);
+  }
+};
+
+}  // namespace game
