@@ -19,6 +19,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Screen.h"
 #include "engine/springbone/SpringBoneSet.h"
+#include "game/scenery/StoryProp.h"
 #include "game/stage/Car.h"
 #include "game/stage/SetCrossing.h"
 #include "game/stage/SetTouch.h"
@@ -182,6 +183,43 @@ TEST_F(SceneryDrawerTest, EachPieceIsDrawnWhereItStandsWithItsShadow) {
     }
   }
   Only("");
+  Draw();
+  EXPECT_TRUE(list_.Empty());
+}
+
+TEST_F(SceneryDrawerTest, StoryPropsAreDrawnWhereTheyStandAtTheirSize) {
+  using Kind = game::StoryProp::Kind;
+  struct Case {
+    const char* name;
+    Kind kind;
+    float size;
+    Vector3 at;
+    float minSize;  // of the drawing, in units (seen from above; high things look bigger)
+    float maxSize;
+  };
+  const std::vector<Case> cases{
+      {"Sun", Kind::Sun, 1.5f, {6.0f, 0.5f, 3.0f}, 1.6f, 2.6f},
+      {"Cloud", Kind::Cloud, 2.0f, {10.0f, 2.5f, 3.0f}, 1.6f, 3.0f},
+      {"Flag", Kind::Flag, 0.8f, {14.0f, 0.0f, 3.0f}, 0.5f, 1.6f},
+  };
+  Only("");
+  for (const Case& c : cases) {
+    engine::GameObject& object = world_.CreateGameObject(c.name);
+    object.GetTransform().SetPosition(c.at);
+    auto& prop = object.AddComponent<game::StoryProp>();
+    prop.kind = c.kind;
+    prop.size = c.size;
+    EXPECT_TRUE(SceneryDrawer::Draws(object)) << c.name;
+    Draw();
+    const auto drawn = ItemsOn(DrawLayer::World);
+    ASSERT_FALSE(drawn.empty()) << c.name;
+    const Extent e = ExtentOf(drawn);
+    EXPECT_TRUE(e.Contains(Screen(c.at))) << c.name;
+    const float size = std::max(e.Width(), e.Height()) / kPixelsPerUnit;
+    EXPECT_GE(size, c.minSize) << c.name;
+    EXPECT_LE(size, c.maxSize) << c.name;
+    world_.DestroyImmediate(object);
+  }
   Draw();
   EXPECT_TRUE(list_.Empty());
 }
