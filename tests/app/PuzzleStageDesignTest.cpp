@@ -60,7 +60,7 @@ const std::vector<StageDesign>& Stages() {
        false,
        true,
        "StageUI_Gohoubi",
-       ""},
+       "000004_Story"},
   };
   return stages;
 }
@@ -148,7 +148,17 @@ TEST_P(PuzzleStageDesignTest, ATouchScriptClearsIt) {
   }
   if (!design.next.empty()) {
     ASSERT_TRUE(StepUntil([&] { return ActiveScene() == design.next; }, 12 * 30));
-    EXPECT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
+    if (design.next.find("Puzzle") != std::string::npos) {
+      EXPECT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
+    } else {
+      // A story stage: its window comes and the screen fades in for its first line.
+      EXPECT_TRUE(StepUntil(
+          [this] {
+            const game::UISystem* ui = game::UISystem::Get();
+            return IsLoaded("StageUI") && ui && ui->FadePanel() && !ui->FadePanel()->ActiveSelf();
+          },
+          120));
+    }
     return;
   }
   // The last stage leads to a scene the game does not have yet: the stage shows again

@@ -59,7 +59,8 @@ TEST(ShippedContentTest, EverySceneAndPrefabFileIsListed) {
 
 // The program starts at the first scene of the build list, the splash "boot", and a
 // stage's next stage is the next scene of the list: the stages follow the title together,
-// in order, and every window the title and a puzzle stage open is there.
+// in order (the prologue, the puzzles, the story stage after them), and every window the
+// title and a puzzle stage open is there.
 TEST(ShippedContentTest, TheBuildListStartsAtTheSplashAndHoldsTheStagesInOrderAndTheirWindows) {
   engine::World world;
   world.Service<engine::ContentLocator>().SetRoot(RAILBOOK_SOURCE_DIR "/content");
@@ -76,7 +77,8 @@ TEST(ShippedContentTest, TheBuildListStartsAtTheSplashAndHoldsTheStagesInOrderAn
   for (; i < scenes.SceneCountInBuildSettings() && scenes.GetBuildEntry(i)->IsStage(); ++i) {
     stages.push_back(scenes.GetBuildEntry(i)->name);
   }
-  EXPECT_EQ(stages, (std::vector<std::string>{"000001_Puzzle", "000002_Puzzle", "000003_Puzzle"}));
+  EXPECT_EQ(stages, (std::vector<std::string>{"000000_Story", "000001_Puzzle", "000002_Puzzle",
+                                              "000003_Puzzle", "000004_Story"}));
   for (; i < scenes.SceneCountInBuildSettings(); ++i) {
     EXPECT_FALSE(scenes.GetBuildEntry(i)->IsStage()) << scenes.GetBuildEntry(i)->name;
   }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -12,18 +10,12 @@
 #include "engine/ui/Utf8.h"
 #include "game/story/RubyMarkup.h"
 #include "game/story/TextData.h"
+#include "support/FileText.h"
 
 namespace game {
 namespace {
 
 const std::filesystem::path kContent = RAILBOOK_SOURCE_DIR "/content";
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The ids the text-id ruby components of a scene or prefab file hold in their text.
 void CollectTextIds(const nlohmann::json& object, const std::string& file,
@@ -36,6 +28,12 @@ void CollectTextIds(const nlohmann::json& object, const std::string& file,
     if (type == "RubyTextData" || type == "RubyTextProData") fromTable = true;
     if ((type == "Text" || type == "RichText") && component.contains("fields")) {
       text = component["fields"].value("text", "");
+    }
+    // The narrated lines of the story modes.
+    if ((type == "GameModePrologue" || type == "GameModeStory") && component.contains("fields")) {
+      for (const auto& id : component["fields"].value("textIds", nlohmann::json::array())) {
+        ids.insert(id.get<std::string>());
+      }
     }
   }
   if (fromTable) {
@@ -53,7 +51,7 @@ std::set<std::string> IdsTheContentNames() {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(kContent / folder)) {
       const std::string name = entry.path().filename().string();
       if (!name.ends_with(".scene.json") && !name.ends_with(".prefab.json")) continue;
-      const auto file = nlohmann::json::parse(ReadFile(entry.path()));
+      const auto file = nlohmann::json::parse(test::FileText(entry.path()));
       if (file.contains("root")) CollectTextIds(file["root"], name, ids);
       for (const auto& object : file.value("objects", nlohmann::json::array())) {
         CollectTextIds(object, name, ids);
@@ -68,7 +66,7 @@ bool IsKatakana(char32_t c) { return (c >= U'\u30A0' && c <= U'\u30FF') || c == 
 bool IsKanji(char32_t c) { return c >= U'\u4E00' && c <= U'\u9FFF'; }
 
 TEST(ShippedTextTableTest, LoadsInBothLanguagesAndHoldsEveryTextTheContentNames) {
-  const std::string file = ReadFile(kContent / "text/TextData.json");
+  const std::string file = test::FileText(kContent / "text/TextData.json");
   const auto japanese = TextData::BuildTable(file, TextData::Language::Japanese);
   ASSERT_TRUE(japanese.Ok()) << japanese.ErrorMessage();
   const auto english = TextData::BuildTable(file, TextData::Language::English);
@@ -84,8 +82,8 @@ TEST(ShippedTextTableTest, LoadsInBothLanguagesAndHoldsEveryTextTheContentNames)
 // Pre-readers read kana: a kanji only ever stands under its reading, in hiragana, and
 // the markup is whole, so no stray bracket or colon shows.
 TEST(ShippedTextTableTest, JapaneseIsKanaWithKanjiOnlyUnderHiraganaRuby) {
-  const auto table =
-      TextData::BuildTable(ReadFile(kContent / "text/TextData.json"), TextData::Language::Japanese);
+  const auto table = TextData::BuildTable(test::FileText(kContent / "text/TextData.json"),
+                                          TextData::Language::Japanese);
   ASSERT_TRUE(table.Ok()) << table.ErrorMessage();
   for (const auto& [id, marked] : table.Value()) {
     SCOPED_TRACE(id);

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/simulate/Simulation.h"
+#include "game/flow/GameModeBase.h"
+#include "game/story/TextData.h"
+#include "game/story/TypewriterLine.h"
+#include "support/FileText.h"
+#include "tests/app/simulate/CouplingStage.h"
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+using simulate_test::LoggedRun;
+using simulate_test::RunLogged;
+
+const std::filesystem::path kContent = RAILBOOK_SOURCE_DIR "/content";
+
+// The text ids a story scene's game mode narrates, in order.
+std::vector<std::string> TextIdsOf(const std::string& scene, const std::string& mode) {
+  const json file =
+      json::parse(test::FileText(kContent / ("Scenes/Stage/" + scene + ".scene.json")));
+  for (const auto& object : file["objects"]) {
+    for (const auto& component : object.value("components", json::array())) {
+      if (component.value("type", "") == mode) return component["fields"]["textIds"];
+    }
+  }
+  ADD_FAILURE() << scene << " has no " << mode;
+  return {};
+}
+
+// What each id shows, as the child reads it: the table text without ruby markup and tags.
+std::vector<std::string> PlainTexts(const std::vector<std::string>& ids) {
+  const auto table = game::TextData::BuildTable(test::FileText(kContent / "text/TextData.json"),
+                                                game::TextData::Language::Japanese);
+  EXPECT_TRUE(table.Ok()) << table.ErrorMessage();
+  std::vector<std::string> texts;
+  for (const std::string& id : ids) {
+    const auto found = table.Ok() ? table.Value().find(id) : table.Value().end();
+    EXPECT_TRUE(table.Ok() && found != table.Value().end()) << "no text " << id;
+    texts.push_back(found != table.Value().end() ? game::TypewriterLine::PlainText(found->second)
+                                                 : id);
+  }
+  return texts;
+}
+
+SimulationOptions Scripted(const std::string& scene, const std::string& script) {
+  SimulationOptions options;
+  options.scene = scene;
+  options.script = std::filesystem::path(RAILBOOK_FIXTURES_DIR) / script;
+  return options;
+}
+
+std::vector<std::string> Field(const std::vector<json>& lines, const char* key) {
+  std::vector<std::string> values;
+  for (const auto& line : lines) values.push_back(line[key]);
+  return values;
+}
+
+TEST(StorySimulationTest, TheProloguePlaysThroughToTheFirstPuzzleWithEveryLineInOrder) {
+  const LoggedRun run = RunLogged(Scripted("000000_Story", "prologue-000000.json"));
+  ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+
+  std::vector<std::string> ids = TextIdsOf("000000_Story", "GameModePrologue");
+  ASSERT_GE(ids.size(), 2u);
+  const std::vector<std::string> texts = PlainTexts(ids);
+  const auto title = run.OfType("title_card");
+  ASSERT_EQ(title.size(), 1u);
+  EXPECT_EQ(title[0]["id"], ids[0]);
+  EXPECT_EQ(title[0]["text"], texts[0]);
+  const auto lines = run.OfType("story_line");
+  EXPECT_EQ(Field(lines, "id"), std::vector<std::string>(ids.begin() + 1, ids.end()));
+  EXPECT_EQ(Field(lines, "text"), std::vector<std::string>(texts.begin() + 1, texts.end()));
+
+  // The child moved the engine to the mark, then coupled the red car to it.
+  const int move = run.Find("prologue_wait", {{"for", "move"}});
+  const int connect = run.Find("prologue_wait", {{"for", "connect"}});
+  const int couple = run.Find("couple", {{"car", "TrainMain_Right"}, {"with", "TrainRed_Car"}});
+  const int saved = run.Find("pref", {{"key", "LastStage"}, {"value", 0}});
+  const int sent = run.Find("analytics", {{"event", "ClearPrologue"}});
+  const int next = run.Find("scene_load", {{"scene", "000001_Puzzle"}});
+  ASSERT_GE(move, 0);
+  ASSERT_GE(connect, 0);
+  ASSERT_GE(couple, 0);
+  ASSERT_GE(saved, 0);
+  ASSERT_GE(sent, 0);
+  ASSERT_GE(next, 0);
+  EXPECT_LT(move, connect);
+  EXPECT_LT(connect, couple);
+  EXPECT_LT(run.Find("story_line", {{"id", ids.back()}}), saved);
+  EXPECT_LT(saved, next);
+}
+
+TEST(StorySimulationTest, TapsPlayTheStoryStageThroughToTheNextScene) {
+  std::string expectedNext;
+  SimulationOptions options = Scripted("000004_Story", "story-000004.json");
+  options.afterFrame = [&expectedNext](engine::World&, int frame) {
+    if (frame == 2) expectedNext = game::GameModeBase::GetNextStageName();
+  };
+  const LoggedRun run = RunLogged(options);
+  ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+
+  const std::vector<std::string> ids = TextIdsOf("000004_Story", "GameModeStory");
+  const auto lines = run.OfType("story_line");
+  EXPECT_EQ(Field(lines, "id"), ids);
+  EXPECT_EQ(Field(lines, "text"), PlainTexts(ids));
+  // A piece of the picture per line: each tap that moves on releases the next one.
+  EXPECT_EQ(run.OfType("story_segment_play").size(), ids.size());
+  EXPECT_EQ(run.OfType("story_segment_stop").size(), ids.size() + 1);
+
+  const int saved = run.Find("pref", {{"key", "LastStage"}, {"value", 4}});
+  ASSERT_GE(saved, 0);
+  ASSERT_FALSE(expectedNext.empty());
+  // The next scene loads, or (while it is not in the build list yet) its transition is
+  // the one the game asked for.
+  int next = run.Find("scene_load", {{"scene", expectedNext}});
+  if (next < 0) {
+    for (size_t i = 0; i < run.lines.size() && next < 0; ++i) {
+      const json& line = run.lines[i];
+      if (line["type"] == "log" && line["message"].get<std::string>().find(
+                                       "Scene transition to '" + expectedNext + "'") == 0) {
+        next = static_cast<int>(i);
+      }
+    }
+  }
+  ASSERT_GE(next, 0) << "no way on to " << expectedNext;
+  EXPECT_LT(saved, next);
+}
+
+}  // namespace
+}  // namespace app
