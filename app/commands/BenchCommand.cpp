@@ -209,6 +209,7 @@ engine::Result<BenchResult> BenchStage(const BenchOptions& options, const std::s
         result.drawListMs += Milliseconds(listed - start);
         result.renderMs += Milliseconds(drawn - listed);
         ++result.frames;
+        result.targetFps = world.GetTime().targetFrameRate;
       }
       mark = Clock::now();  // drawing is not the world's time
     };
@@ -233,10 +234,10 @@ engine::Result<BenchResult> BenchStage(const BenchOptions& options, const std::s
 }
 
 std::string FormatBenchTable(const BenchOptions& options, const std::vector<BenchResult>& rows) {
-  const std::vector<std::string> heads = {"stage",    "cars",      "drags",     "frames",
-                                          "logic ms", "worst ms",  "sim fps",   "logic fps",
-                                          "log fps",  "list ms",   "render ms", "change ms",
-                                          "frame ms", "budget ms", "fits",      "goals"};
+  const std::vector<std::string> heads = {
+      "stage",     "cars",     "drags",     "frames",  "target fps", "logic ms",
+      "worst ms",  "sim fps",  "logic fps", "log fps", "list ms",    "render ms",
+      "change ms", "frame ms", "budget ms", "fits",    "goals"};
   std::vector<std::vector<std::string>> cells;
   for (const BenchResult& r : rows) {
     std::string goals = "met";
@@ -245,16 +246,16 @@ std::string FormatBenchTable(const BenchOptions& options, const std::vector<Benc
       for (const std::string& m : missed) goals += " " + m;
     }
     cells.push_back({r.scene, std::to_string(r.cars), std::to_string(r.drags),
-                     std::to_string(r.frames), Fixed(r.logicMs, 3), Fixed(r.worstLogicMs, 3),
-                     Fixed(r.FramesPerSecond(), 1), Fixed(r.LogicFramesPerSecond(), 0),
-                     Fixed(r.LoggedFramesPerSecond(), 0), Fixed(r.drawListMs, 3),
-                     Fixed(r.renderMs, 3), Fixed(r.changeMs, 3), Fixed(r.FrameMs(), 3),
-                     Fixed(BenchOptions::kBudgetMs, 1),
+                     std::to_string(r.frames), std::to_string(r.targetFps), Fixed(r.logicMs, 3),
+                     Fixed(r.worstLogicMs, 3), Fixed(r.FramesPerSecond(), 1),
+                     Fixed(r.LogicFramesPerSecond(), 0), Fixed(r.LoggedFramesPerSecond(), 0),
+                     Fixed(r.drawListMs, 3), Fixed(r.renderMs, 3), Fixed(r.changeMs, 3),
+                     Fixed(r.FrameMs(), 3), Fixed(BenchOptions::kBudgetMs, 1),
                      r.FrameMs() <= BenchOptions::kBudgetMs ? "yes" : "no", goals});
   }
   auto atMost = [](double v, int decimals) { return "<=" + Fixed(v, decimals); };
   auto atLeast = [](double v) { return ">=" + Fixed(v, 0); };
-  cells.push_back({"goal", "", "", "", "", atMost(BenchOptions::kBudgetMs, 1), "",
+  cells.push_back({"goal", "", "", "", "", "", atMost(BenchOptions::kBudgetMs, 1), "",
                    atLeast(1000.0 / BenchOptions::kLogicGoalMs),
                    atLeast(BenchOptions::kLoggedGoalFps), "", atMost(options.RenderGoalMs(), 1),
                    atMost(BenchOptions::kChangeGoalMs, 1), atMost(BenchOptions::kBudgetMs, 1), "",
@@ -281,7 +282,8 @@ std::string FormatBenchTable(const BenchOptions& options, const std::vector<Benc
   };
   line(heads);
   for (const auto& row : cells) line(row);
-  out << "logic: the world's frame (touches, update, physics, routines, tweens) between "
+  out << "target fps: the frame rate the window paces the stage to; logic: the world's frame "
+         "(touches, update, physics, routines, tweens) between "
          "pictures, worst: the slowest; sim fps: frames a second between pictures (caches "
          "cold); logic fps: frames a second without pictures; log fps: the same with the event "
          "log, as simulate runs; list: the draw list; render: draw list and software raster; "

@@ -55,6 +55,8 @@ struct BenchResult {
   std::string scene;
   int cars = 0;
   int frames = 0;
+  // The frame rate the world paces to at the last timed frame (a story stage lowers it).
+  int targetFps = 0;
   int drags = 0;
   double logicMs = 0.0;       // the world's frame: input, update, physics, routines, tweens
   double worstLogicMs = 0.0;  // the slowest timed frame

@@ -43,12 +43,33 @@ TEST(BenchCommandTest, AShortRunOfAStagePrintsItsRowBesideTheBudget) {
   EXPECT_EQ(row.rfind(kCouplingScene, 0), 0u) << row;
   // Cars, drags (3 + 4 frames hold the first, from frame 5) and timed frames.
   std::istringstream cells(row.substr(std::string(kCouplingScene).size()));
-  int cars = 0, drags = 0, frames = 0;
-  cells >> cars >> drags >> frames;
+  int cars = 0, drags = 0, frames = 0, targetFps = 0;
+  cells >> cars >> drags >> frames >> targetFps;
   EXPECT_EQ(cars, 2);
   EXPECT_EQ(drags, 1);
   EXPECT_EQ(frames, 4);
+  EXPECT_EQ(targetFps, 30);
   EXPECT_NE(row.find(" 33.3 "), std::string::npos) << row;
+}
+
+// A story stage lowers its frame rate once it has faded in, and the bench says so.
+TEST(BenchCommandTest, AStoryStageReportsTheFrameRateItPacesTo) {
+  BenchArguments arguments;
+  arguments.frames = "40";  // the fade-in ends in the stage's 35th frame
+  arguments.size = "64x36";
+  arguments.scenes = {"000004_Story"};
+  testing::internal::CaptureStdout();
+  const int code = RunBenchCommand(arguments);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0);
+  const auto lines = LinesOf(out);
+  ASSERT_GE(lines.size(), 3u) << out;
+  std::istringstream cells(lines[2].substr(std::string("000004_Story").size()));
+  int cars = -1, drags = -1, frames = 0, targetFps = 0;
+  cells >> cars >> drags >> frames >> targetFps;
+  EXPECT_EQ(cars, 0);
+  EXPECT_EQ(frames, 40);
+  EXPECT_EQ(targetFps, 15) << lines[2];
 }
 
 TEST(BenchCommandTest, BadArgumentsAreRefusedWithTheirName) {

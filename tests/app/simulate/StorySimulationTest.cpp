@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,7 +65,13 @@ std::vector<std::string> Field(const std::vector<json>& lines, const char* key) 
 }
 
 TEST(StorySimulationTest, TheProloguePlaysThroughToTheFirstPuzzleWithEveryLineInOrder) {
-  const LoggedRun run = RunLogged(Scripted("000000_Story", "prologue-000000.json"));
+  SimulationOptions options = Scripted("000000_Story", "prologue-000000.json");
+  bool alwaysThirty = true;
+  options.afterFrame = [&alwaysThirty](engine::World& world, int) {
+    alwaysThirty = alwaysThirty && world.GetTime().targetFrameRate == 30;
+  };
+  const LoggedRun run = RunLogged(options);
+  EXPECT_TRUE(alwaysThirty);
   ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
 
   std::vector<std::string> ids = TextIdsOf("000000_Story", "GameModePrologue");
@@ -99,12 +106,23 @@ TEST(StorySimulationTest, TheProloguePlaysThroughToTheFirstPuzzleWithEveryLineIn
 
 TEST(StorySimulationTest, TapsPlayTheStoryStageThroughToTheNextScene) {
   std::string expectedNext;
+  std::vector<int> frameRates;  // the target after each frame
   SimulationOptions options = Scripted("000004_Story", "story-000004.json");
-  options.afterFrame = [&expectedNext](engine::World&, int frame) {
+  options.afterFrame = [&](engine::World& world, int frame) {
     if (frame == 2) expectedNext = game::GameModeBase::GetNextStageName();
+    frameRates.push_back(world.GetTime().targetFrameRate);
   };
   const LoggedRun run = RunLogged(options);
   ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+
+  // 30 frames a second while the stage sets up and fades in, then 15 for the pictures.
+  ASSERT_GT(frameRates.size(), 60u);
+  EXPECT_EQ(frameRates[5], 30);
+  const auto lowered = std::find(frameRates.begin(), frameRates.end(), 15);
+  ASSERT_NE(lowered, frameRates.end());
+  EXPECT_TRUE(std::all_of(lowered, frameRates.end(), [](int rate) { return rate == 15; }));
+  // The fade-in takes a second of the 30 frames a second.
+  EXPECT_GE(lowered - frameRates.begin(), 30);
 
   const std::vector<std::string> ids = TextIdsOf("000004_Story", "GameModeStory");
   const auto lines = run.OfType("story_line");
