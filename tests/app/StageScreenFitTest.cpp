@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "game/flow/GameModePrologue.h"
 #include "game/foundation/LayerName.h"
 #include "game/rail/MathUtility.h"
 #include "game/rail/RailTilemap.h"
@@ -221,6 +222,58 @@ INSTANTIATE_TEST_SUITE_P(Shipped, StageScreenFitTest, testing::ValuesIn(Cases())
                          [](const testing::TestParamInfo<FitCase>& info) {
                            return "Stage" + info.param.scene.substr(0, 6) + "_" +
                                   info.param.shape.name;
+                         });
+
+// The prologue is played too: while it waits for the child, the engine, the car and the
+// rails it may drive on are in view, and none lies under a button or the narration.
+class PrologueScreenFitTest : public StageScreenFitTest {
+ protected:
+  bool FadedIn() {
+    const game::UISystem* ui = game::UISystem::Get();
+    return IsLoaded("StageUI") && ui && ui->FadePanel() && !ui->FadePanel()->ActiveSelf();
+  }
+  Shown Narration() {
+    const engine::GameObject* panel = world_.Find("Narration");
+    EXPECT_NE(panel, nullptr);
+    const auto* rect = panel ? panel->GetComponent<engine::RectTransform>() : nullptr;
+    return {"the narration", rect ? ScreenRectOf(*rect) : Rect()};
+  }
+};
+
+TEST_P(PrologueScreenFitTest, WhileTheChildPlaysEverythingPlayableIsInViewAndUncovered) {
+  ASSERT_TRUE(StepUntil([this] { return FadedIn(); }, 120));
+  auto* mode = world_.FindObjectOfType<game::GameModePrologue>();
+  ASSERT_NE(mode, nullptr);
+  mode->WaitMainCharacterMove(100.0f);  // as the timeline does when it stops for the child
+  Step();
+  ASSERT_NE(world_.Find("Collision"), nullptr);
+  const Rect show = ShowRect();
+  std::vector<Shown> all = RailCells();
+  ASSERT_FALSE(all.empty());
+  const std::vector<Shown> touchables = Touchables(false);
+  ASSERT_FALSE(touchables.empty());
+  all.insert(all.end(), touchables.begin(), touchables.end());
+  std::vector<Shown> covers = Buttons();
+  ASSERT_FALSE(covers.empty());
+  covers.push_back(Narration());
+  for (const Shown& s : all) {
+    EXPECT_TRUE(Inside(s.rect, show)) << s.what << " " << Describe(s.rect);
+    for (const Shown& cover : covers) {
+      EXPECT_FALSE(s.rect.Overlaps(cover.rect)) << s.what << " " << Describe(s.rect) << " under "
+                                                << cover.what << " " << Describe(cover.rect);
+    }
+  }
+}
+
+std::vector<FitCase> PrologueCases() {
+  std::vector<FitCase> cases;
+  for (const ScreenShape& shape : kShapes) cases.push_back({"000000_Story", shape});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, PrologueScreenFitTest, testing::ValuesIn(PrologueCases()),
+                         [](const testing::TestParamInfo<FitCase>& info) {
+                           return std::string("Prologue_") + info.param.shape.name;
                          });
 
 struct WindowSize {
