@@ -135,6 +135,14 @@ class StageScreenFitTest : public PuzzleStagePlay, public testing::WithParamInte
     return shown;
   }
 
+  // Everything the child plays with: the rail cells and what a finger can touch.
+  std::vector<Shown> Playables() {
+    std::vector<Shown> all = RailCells();
+    const std::vector<Shown> touchables = Touchables(false);
+    all.insert(all.end(), touchables.begin(), touchables.end());
+    return all;
+  }
+
   std::vector<Shown> Buttons() {
     std::vector<Shown> shown;
     for (const engine::Button* button : world_.FindObjectsOfType<engine::Button>()) {
@@ -187,9 +195,7 @@ TEST_P(StageScreenFitTest, NoRailCarOrSetPieceLiesUnderAButton) {
   ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
   const std::vector<Shown> buttons = Buttons();
   ASSERT_FALSE(buttons.empty());
-  std::vector<Shown> all = RailCells();
-  const std::vector<Shown> touchables = Touchables(false);
-  all.insert(all.end(), touchables.begin(), touchables.end());
+  const std::vector<Shown> all = Playables();
   for (const Shown& button : buttons) {
     for (const Shown& s : all) {
       EXPECT_FALSE(s.rect.Overlaps(button.rect)) << s.what << " " << Describe(s.rect) << " under "
@@ -248,11 +254,9 @@ TEST_P(PrologueScreenFitTest, WhileTheChildPlaysEverythingPlayableIsInViewAndUnc
   Step();
   ASSERT_NE(world_.Find("Collision"), nullptr);
   const Rect show = ShowRect();
-  std::vector<Shown> all = RailCells();
-  ASSERT_FALSE(all.empty());
-  const std::vector<Shown> touchables = Touchables(false);
-  ASSERT_FALSE(touchables.empty());
-  all.insert(all.end(), touchables.begin(), touchables.end());
+  ASSERT_FALSE(RailCells().empty());
+  ASSERT_FALSE(Touchables(false).empty());
+  const std::vector<Shown> all = Playables();
   std::vector<Shown> covers = Buttons();
   ASSERT_FALSE(covers.empty());
   covers.push_back(Narration());
