@@ -9,6 +9,7 @@
 #include "engine/tween/TweenWait.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RichText.h"
 #include "game/audio/EffectManager.h"
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/Analytics.h"
@@ -127,6 +128,9 @@ void GameModePrologue::ShowTitleCard() {
   if (!card || textIds.empty()) return;
   TextData* table = TextData::Get();
   const std::string text = table ? table->GetText(textIds[0]) : textIds[0];
+  if (auto* rich = card->GetComponent<engine::RichText>()) {
+    rich->SetText(TypewriterLine::WithoutRuby(text));
+  }
   if (RubyTextPro* ruby = card->GetComponent<RubyTextPro>()) ruby->Restructur(text);
   if (auto* group = card->GetComponent<engine::CanvasGroup>()) group->SetAlpha(0.0f);
 }
