@@ -45,6 +45,17 @@ TEST(FramePacerTest, StallsCountAsAtMostAThirdOfASecond) {
   EXPECT_FLOAT_EQ(pacer.BeginFrame(4.0, 60), 0.0f);  // a clock going back is no negative time
 }
 
+// A story stage lowers the world's rate to 15 once it has faded in: from the next frame on
+// the window waits twice as long, and the measured deltas say so.
+TEST(FramePacerTest, ALoweredTargetSpacesTheFollowingFramesFurtherApart) {
+  FramePacer pacer;
+  pacer.BeginFrame(0.0, 30);
+  pacer.BeginFrame(kPeriod, 15);
+  EXPECT_NEAR(pacer.WaitTime(kPeriod), 2 * kPeriod, 1e-9);
+  EXPECT_FLOAT_EQ(pacer.BeginFrame(3 * kPeriod, 15), static_cast<float>(2 * kPeriod));
+  EXPECT_NEAR(pacer.WaitTime(3 * kPeriod + 0.01), 2 * kPeriod - 0.01, 1e-9);
+}
+
 TEST(FramePacerTest, TheTargetFrameRateSetsThePeriod) {
   EXPECT_DOUBLE_EQ(FramePacer::Period(60), 1.0 / 60.0);
   EXPECT_DOUBLE_EQ(FramePacer::Period(0), 1.0 / 30.0);
