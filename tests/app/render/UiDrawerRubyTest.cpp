@@ -9,8 +9,10 @@
 #include "engine/assets/ContentLocator.h"
 #include "engine/math/MathF.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextAnchor.h"
 #include "game/GameComponents.h"
 #include "game/audio/ResourceLoader.h"
 #include "game/story/RubyText.h"
@@ -32,8 +34,7 @@ struct RubyDrawCase {
 void PrintTo(const RubyDrawCase& c, std::ostream* os) { *os << c.name; }
 
 // The shipped ruby templates over a label drawn with the real font.
-class UiDrawerRubyTest : public test::UiTestScene,
-                         public ::testing::WithParamInterface<RubyDrawCase> {
+class RubyDrawScene : public test::UiTestScene {
  protected:
   void SetUp() override {
     test::UiTestScene::SetUp();
@@ -57,6 +58,37 @@ class UiDrawerRubyTest : public test::UiTestScene,
     return texts;
   }
 };
+
+class UiDrawerRubyTest : public RubyDrawScene,
+                         public ::testing::WithParamInterface<RubyDrawCase> {};
+
+// The prologue's title card: a centred text with its ruby that fades as one through the
+// group opacity on it.
+TEST_F(RubyDrawScene, ATitleCardAndItsRubyFadeWithTheirGroup) {
+  engine::GameObject& canvas = MakeCanvas("Canvas").GetGameObject();
+  engine::GameObject& card = Rect("TitleCard", canvas, {40, 120, 560, 120});
+  auto& group = card.AddComponent<engine::CanvasGroup>();
+  auto& text = card.AddComponent<engine::RichText>();
+  text.SetFontSize(56.0f);
+  text.SetAlignment(engine::TextAnchor::MiddleCenter);
+  auto& ruby = card.AddComponent<game::RubyTextPro>();
+  ruby.Restructur("ちいさな [汽車:きしゃ]");
+  for (int i = 0; i < 3; ++i) world.Step();
+  ASSERT_EQ(ruby.Rubies().size(), 1u);
+
+  group.SetAlpha(0.0f);
+  EXPECT_TRUE(DrawnTexts().empty());
+  for (const float alpha : {0.5f, 1.0f}) {
+    group.SetAlpha(alpha);
+    const auto texts = DrawnTexts();
+    ASSERT_EQ(texts.size(), 2u) << alpha;  // the title, then its reading
+    ASSERT_EQ(texts[0].size(), 6u);        // ちいさな 汽車: the space draws none
+    EXPECT_EQ(texts[1].size(), 3u);        // きしゃ
+    for (const auto& drawn : texts) {
+      for (const GlyphQuad& g : drawn) EXPECT_NEAR(g.color.a, 255.0f * alpha, 2.0f) << alpha;
+    }
+  }
+}
 
 TEST_P(UiDrawerRubyTest, RubyGlyphsSitOverTheirBaseCharacters) {
   const RubyDrawCase& c = GetParam();
