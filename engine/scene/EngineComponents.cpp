@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PageCurlBook.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
@@ -55,6 +56,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<RichText>("RichText");
   registry.Register<Button>("Button");
   registry.Register<Dropdown>("Dropdown");
+  registry.Register<PageCurlBook>("PageCurlBook");
 }
 
 }  // namespace engine

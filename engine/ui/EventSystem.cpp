@@ -8,8 +8,10 @@
 #include "engine/input/TouchDevice.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DragHandler.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/PageCurlBook.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -50,6 +52,15 @@ Selectable* SelectableOf(const Graphic& graphic) {
   for (const Transform* t = &graphic.GetTransform(); t; t = t->Parent()) {
     for (Selectable* s : t->GetGameObject().GetComponents<Selectable>()) {
       if (s->IsEnabled()) return s;
+    }
+  }
+  return nullptr;
+}
+
+DragHandler* DragHandlerOf(const Graphic& graphic) {
+  for (const Transform* t = &graphic.GetTransform(); t; t = t->Parent()) {
+    for (DragHandler* d : t->GetGameObject().GetComponents<DragHandler>()) {
+      if (d->IsEnabled()) return d;
     }
   }
   return nullptr;
@@ -145,7 +156,8 @@ EventSystem::Pointer* EventSystem::FindPointer(int fingerId) {
 }
 
 PointerEventData EventSystem::EventFor(const Pointer& pointer, Vector2 position) const {
-  return PointerEventData{pointer.fingerId, position, pointer.pressPosition};
+  return PointerEventData{pointer.fingerId, position, pointer.pressPosition,
+                          position - pointer.lastPosition};
 }
 
 void EventSystem::ProcessTouches() {
@@ -180,6 +192,7 @@ void EventSystem::ProcessTouches() {
         break;
       case TouchPhase::Moved:
       case TouchPhase::Stationary:
+        if (Pointer* p = FindPointer(touch.fingerId)) Move(*p, touch.position);
         break;
     }
   }
@@ -195,6 +208,7 @@ void EventSystem::Press(const Touch& touch) {
   Pointer pointer;
   pointer.fingerId = touch.fingerId;
   pointer.pressPosition = touch.position;
+  pointer.lastPosition = touch.position;
   if (Dropdown* open = expanded_.Get(); open && open->IsExpanded()) {
     const int option = open->OptionIndexAt(touch.position);
     if (option >= 0) {
@@ -210,13 +224,46 @@ void EventSystem::Press(const Touch& touch) {
       return;
     }
   }
-  Selectable* target = SelectableAt(touch.position);
-  if (target && target->IsInteractableInHierarchy()) pointer.pressed = target;
+  const auto hits = RaycastAll(touch.position);
+  const Graphic* top = hits.empty() ? nullptr : hits.front().graphic.Get();
+  Selectable* target = top ? SelectableOf(*top) : nullptr;
+  if (target && target->IsInteractableInHierarchy() &&
+      !PageCurlBook::BlocksTouchesOn(target->GetGameObject())) {
+    pointer.pressed = target;
+  }
+  if (top) pointer.dragCandidate = DragHandlerOf(*top);
   pointers_.push_back(pointer);
   if (target && pointer.pressed) target->PointerDown(EventFor(pointer, touch.position));
 }
 
+void EventSystem::Move(Pointer& pointer, Vector2 position) {
+  if (DragHandler* handler = pointer.dragging.Get()) {
+    if (position == pointer.lastPosition) return;
+    const PointerEventData event = EventFor(pointer, position);
+    pointer.lastPosition = position;
+    handler->OnDrag(event);
+    return;
+  }
+  DragHandler* candidate = pointer.dragCandidate.Get();
+  if (!candidate || (position - pointer.pressPosition).Magnitude() < kDragThreshold) return;
+  pointer.dragCandidate.Reset();
+  const PointerEventData event = EventFor(pointer, position);
+  if (!candidate->IsActiveAndEnabled() || !candidate->AcceptsDrag(event)) return;
+  pointer.lastPosition = position;
+  pointer.dragging = candidate;
+  // A drag is no tap: the pressed selectable lets go without a click.
+  if (Selectable* pressed = pointer.pressed.Get()) {
+    pointer.pressed.Reset();
+    pressed->PointerUp(event);
+  }
+  candidate->OnBeginDrag(event);
+}
+
 void EventSystem::Lift(Pointer pointer, Vector2 position, bool click) {
+  if (DragHandler* handler = pointer.dragging.Get()) {
+    // Cut off (not lifted), it ends where it last was, without a last fling.
+    handler->OnEndDrag(EventFor(pointer, click ? position : pointer.lastPosition));
+  }
   if (Dropdown* list = pointer.list.Get()) {
     if (click && list->IsExpanded() && list->OptionIndexAt(position) == pointer.option) {
       list->SelectOption(pointer.option);

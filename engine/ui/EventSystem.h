@@ -14,6 +14,7 @@ namespace engine {
 class Canvas;
 class Dropdown;
 class Graphic;
+class DragHandler;
 class Selectable;
 struct Touch;
 
@@ -32,12 +33,21 @@ struct Touch;
 // and it is still interactable. A cancelled touch, or a finger that vanishes, releases
 // without a click. Fingers are independent of each other.
 //
+// A finger that lands under a drag handler (the nearest one above the touched graphic)
+// and then moves at least kDragThreshold pixels is offered to it as a drag; once the
+// handler takes it, the pressed selectable is released without a click and the handler
+// gets the finger's moves until it lifts. Nothing on a masked or turning book page takes
+// a press.
+//
 // An open drop-down's list lies above everything: a finger landing on an option picks it
 // when it lifts on the same option; one landing elsewhere closes the list and does
 // nothing else.
 class EventSystem final : public WorldService {
  public:
   explicit EventSystem(World& world);
+
+  // Screen pixels a finger moves before it counts as a drag.
+  static constexpr float kDragThreshold = 10.0f;
 
   static EventSystem& Get() { return World::Current().Service<EventSystem>(); }
 
@@ -72,11 +82,15 @@ class EventSystem final : public WorldService {
     Ref<Selectable> pressed;
     Ref<Dropdown> list;  // landed on an option of this drop-down's list
     int option = -1;
+    Vector2 lastPosition;
+    Ref<DragHandler> dragCandidate;  // offered the finger once it moves far enough
+    Ref<DragHandler> dragging;       // took it
   };
 
   void ProcessTouches();
   void Press(const Touch& touch);
   void Lift(Pointer pointer, Vector2 position, bool click);
+  void Move(Pointer& pointer, Vector2 position);
   Pointer* FindPointer(int fingerId);
   PointerEventData EventFor(const Pointer& pointer, Vector2 position) const;
 
