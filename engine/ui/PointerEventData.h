@@ -9,7 +9,7 @@ struct PointerEventData {
   int fingerId = 0;
   Vector2 position;       // screen pixels, origin bottom left
   Vector2 pressPosition;  // where the finger landed
-  Vector2 delta;          // moved since the previous drag event (drags only)
+  Vector2 delta{};        // moved since the previous drag event (drags only)
 };
 
 }  // namespace engine
