@@ -12,6 +12,7 @@
 #include "game/flow/GameModePuzzle.h"
 #include "game/flow/GameModeStory.h"
 #include "game/flow/GameModeTitle.h"
+#include "game/flow/PageAnime.h"
 #include "game/flow/ReturnMenuButton.h"
 #include "game/flow/TermsOfServiceWindow.h"
 #include "game/flow/UnloadSceneButton.h"
@@ -50,6 +51,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<TermsOfServiceWindow>("TermsOfServiceWindow");
   registry.Register<DeleteDataButton>("DeleteDataButton");
   registry.Register<UnloadSceneButton>("UnloadSceneButton");
+  registry.Register<PageAnime>("PageAnime");
   RegisterRailComponents(registry);
   RegisterStageComponents(registry);
   RegisterSceneryComponents(registry);

@@ -7,6 +7,7 @@
 
 #include "app/render/BalloonDrawer.h"
 #include "app/render/CameraView.h"
+#include "app/render/PageCurl.h"
 #include "app/render/Renderer2D.h"
 #include "app/render/SoftShapes.h"
 #include "app/render/TextDrawer.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PageCurlBook.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextGraphic.h"
@@ -47,7 +49,7 @@ class CanvasPainter {
   CanvasPainter(engine::World& world, DrawList& list, float pixelScale, FontAtlas* font,
                 TextureLibrary* textures, const UiSystemParts& parts)
       : world_(world),
-        list_(list),
+        list_(&list),
         scale_(pixelScale),
         font_(font),
         textures_(textures),
@@ -89,11 +91,92 @@ class CanvasPainter {
       }
     }
     const engine::Transform& t = object.GetTransform();
+    const engine::PageCurlBook* book = object.GetComponent<engine::PageCurlBook>();
+    if (book && book->IsEnabled()) {
+      PaintBook(*book);
+      return;
+    }
     for (int i = 0; i < t.ChildCount(); ++i) Walk(t.GetChild(i).GetGameObject());
   }
 
+  // The book's children in order, its lying pages veiled where masked; the turning paper
+  // last, over everything else of the book, bent by the curl.
+  void PaintBook(const engine::PageCurlBook& book) {
+    const engine::Transform& t = book.GetTransform();
+    const auto& turn = book.CurrentTurn();
+    const engine::BookPaper* turning = turn && turn->paper >= 0 && turn->paper < book.PaperCount()
+                                           ? &book.Papers()[turn->paper]
+                                           : nullptr;
+    for (int i = 0; i < t.ChildCount(); ++i) {
+      const engine::GameObject& child = t.GetChild(i).GetGameObject();
+      if (turning && (turning->front.Get() == &child || turning->back.Get() == &child)) continue;
+      Walk(child);
+      if (auto page = book.PageOf(child); page && book.IsPageMasked(*page)) Veil(child);
+    }
+    if (!turning) return;
+    const auto frame = FrameOf(book);
+    if (!frame) return;
+    // Each side paints flat into a list of its own, then bends onto the frame's.
+    DrawList front;
+    DrawList back;
+    front.Reset(list_->Width(), list_->Height());
+    back.Reset(list_->Width(), list_->Height());
+    PaintAside(book, turning->front, front);
+    PaintAside(book, turning->back, back);
+    const PageCurl curl(*frame, turn->progress, turn->forward);
+    if (turn->forward) {
+      curl.Draw(front, back, *list_, kUiLayer);
+    } else {
+      curl.Draw(back, front, *list_, kUiLayer);
+    }
+  }
+
+  void PaintAside(const engine::PageCurlBook& book, const engine::Ref<engine::GameObject>& page,
+                  DrawList& into) {
+    const engine::GameObject* go = page.Get();
+    if (!go) return;
+    DrawList* main = list_;
+    list_ = &into;
+    Walk(*go);
+    if (auto number = book.PageOf(*go); number && book.IsPageMasked(*number)) Veil(*go);
+    list_ = main;
+  }
+
+  // The book's spine and page size in output pixels, from its own rectangle.
+  std::optional<BookFrame> FrameOf(const engine::PageCurlBook& book) const {
+    const engine::RectTransform* rect = book.GetGameObject().GetComponent<engine::RectTransform>();
+    if (!rect) return std::nullopt;
+    const auto projection =
+        UiProjection::Of(book.GetTransform(), camera_ ? &*camera_ : nullptr, scale_);
+    if (!projection) return std::nullopt;
+    const Rect r = rect->GetRect();
+    const Vector2 a = projection->Map(r.min());
+    const Vector2 b = projection->Map(r.max());
+    const float left = std::min(a.x, b.x);
+    const float right = std::max(a.x, b.x);
+    return BookFrame{(left + right) * 0.5f, (right - left) * 0.5f, std::min(a.y, b.y),
+                     std::max(a.y, b.y)};
+  }
+
+  // A masked page lies under a pale veil.
+  void Veil(const engine::GameObject& page) {
+    if (!page.ActiveInHierarchy()) return;
+    const engine::RectTransform* rect = page.GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    const auto projection =
+        UiProjection::Of(page.GetTransform(), camera_ ? &*camera_ : nullptr, scale_);
+    if (!projection) return;
+    Color veil{0.93f, 0.92f, 0.96f, 0.72f};
+    veil.a *= engine::CanvasGroup::GetEffectiveAlpha(page);
+    if (veil.a <= kInvisible) return;
+    std::vector<DrawVertex> v;
+    soft_shapes::AddFan(v, projection->Map(rect->GetRect().center()),
+                        Mapped(soft_shapes::RoundedRect(rect->GetRect(), 0.0f), *projection), veil);
+    Emit(v);
+  }
+
   void Emit(const std::vector<DrawVertex>& vertices, TextureId texture = kWhiteTexture) {
-    list_.AddTriangles(vertices, texture, kUiLayer, 0.0f);
+    list_->AddTriangles(vertices, texture, kUiLayer, 0.0f);
   }
 
   // The part of the rectangle a filled image shows along one axis.
@@ -234,11 +317,11 @@ class CanvasPainter {
     Color tint = text.Tint();
     tint.a *= engine::CanvasGroup::GetEffectiveAlpha(text.GetGameObject());
     if (tint.a <= kInvisible) return;
-    TextDrawer(*font_, scale_).DrawCharacters(list_, text.Characters(), p, tint, kUiLayer);
+    TextDrawer(*font_, scale_).DrawCharacters(*list_, text.Characters(), p, tint, kUiLayer);
   }
 
   engine::World& world_;
-  DrawList& list_;
+  DrawList* list_;  // where painting goes (a turning page paints aside first)
   float scale_;
   FontAtlas* font_;
   TextureLibrary* textures_;

@@ -63,6 +63,14 @@ SimulationTap::SimulationTap(engine::World& world, EventLog& log) : world_(world
                                     {"time", static_cast<double>(player.Time())}});
       });
 
+  pageTurns_ = world_.Service<engine::PageTurns>().Add([this](const engine::PageTurn& turn) {
+    log_.Write(Frame(), "page_turn",
+               EventLog::Fields{{"book", turn.book},
+                                {"from", turn.from},
+                                {"to", turn.to},
+                                {"animated", turn.animated}});
+  });
+
   previousEvents_ = game::SimulationEvents::SetSink(
       [this](std::string_view type, const game::SimulationEvents::Fields& fields) {
         log_.Write(Frame(), type, fields);
@@ -71,6 +79,7 @@ SimulationTap::SimulationTap(engine::World& world, EventLog& log) : world_(world
 
 SimulationTap::~SimulationTap() {
   game::SimulationEvents::SetSink(std::move(previousEvents_));
+  world_.Service<engine::PageTurns>().Remove(pageTurns_);
   world_.Service<engine::TimelineMonitor>().SetListener({});
   if (engine::HeadlessAudioBackend* audio = world_.Service<engine::AudioSystem>().Headless()) {
     audio->SetListener({});

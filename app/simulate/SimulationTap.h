@@ -3,6 +3,7 @@
 #include "app/simulate/EventLog.h"
 #include "engine/core/World.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/PageTurns.h"
 #include "game/devtools/SimulationEvents.h"
 
 namespace engine {
@@ -11,11 +12,11 @@ struct AudioEvent;
 
 namespace app {
 
-// Listens to a world for the event log while it lives: scene loads and unloads, writes
-// to the installed preferences store, sounds and voices of the headless audio backend,
-// and the game's own SimulationEvents (the debug log: DebugLogRecords). Each
-// record carries the world's frame count of the moment. Made after the world and the
-// preferences store and gone before them (it holds both).
+// Listens to a world for the event log while it lives: scene loads and unloads, book
+// page turns, writes to the installed preferences store, sounds and voices of the
+// headless audio backend, and the game's own SimulationEvents (the debug log:
+// DebugLogRecords). Each record carries the world's frame count of the moment. Made
+// after the world and the preferences store and gone before them (it holds both).
 class SimulationTap {
  public:
   SimulationTap(engine::World& world, EventLog& log);
@@ -34,6 +35,7 @@ class SimulationTap {
   EventLog& log_;
   engine::SceneManager::CallbackId loaded_ = 0;
   engine::SceneManager::CallbackId unloaded_ = 0;
+  engine::CallbackList<const engine::PageTurn&>::Id pageTurns_ = 0;
   game::SimulationEvents::Sink previousEvents_;
 };
 
