@@ -122,6 +122,7 @@ void PageCurlBook::ShowPages() {
   // Open at c: back of c - 1 on the left, front of c on the right. A forward turn of c
   // also shows c's back and the front of c + 1 under it; a backward turn of c - 1 shows
   // its front and the back of c - 2 under it.
+  shown_ = true;
   const int c = currentPaper_;
   int lowBack = c - 1;
   int highFront = c;
@@ -245,7 +246,11 @@ void PageCurlBook::Arrived(int from, bool animated) {
 void PageCurlBook::Awake() {
   if (!endFlippingSet_ && EndFlippingPaper < 0) EndFlippingPaper = PaperCount() - 1;
   currentPaper_ = ClampToFlippable(currentPaper_);
-  ShowPages();
+}
+
+void PageCurlBook::Start() {
+  // Not in Awake: what lies on the pages wakes with the scene, hidden pages too.
+  if (!shown_) ShowPages();
 }
 
 void PageCurlBook::OnDestroy() {

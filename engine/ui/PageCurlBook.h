@@ -32,10 +32,11 @@ struct FieldCodec<BookPaper> {
 
 // A picture book whose pages turn with a curl. Open at paper c, the left page is the
 // back of paper c - 1 and the right page the front of paper c; paper 0's front is the
-// cover. Only the open spread's page objects are active (during a turn also the turning
-// paper's two pages and the page it uncovers); a page with a CanvasGroup of its own has
-// it at opacity 1 while shown and 0 while hidden. The book's own RectTransform spans
-// both pages, the spine at its middle.
+// cover. From the book's first frame (or an earlier jump) only the open spread's page
+// objects are active (during a turn also the turning paper's two pages and the page it
+// uncovers), so everything on the pages has woken with the scene; a page with a
+// CanvasGroup of its own has it at opacity 1 while shown and 0 while hidden. The book's
+// own RectTransform spans both pages, the spine at its middle.
 //
 // Pages are numbered from the cover: paper p's front is page 2p, its back page 2p + 1.
 // Masked pages are drawn under a veil and nothing on them takes a touch.
@@ -102,6 +103,7 @@ class PageCurlBook final : public DragHandler {
   void OnEndDrag(const PointerEventData& event) override;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   std::string TypeName() const override { return "PageCurlBook"; }
@@ -123,6 +125,7 @@ class PageCurlBook final : public DragHandler {
   std::vector<BookPaper> papers_;
   int currentPaper_ = 0;
   bool endFlippingSet_ = false;
+  bool shown_ = false;  // the pages have been shown or hidden once
   std::optional<Turn> turn_;
   int dragFinger_ = -1;
   float dragStartX_ = 0.0f;

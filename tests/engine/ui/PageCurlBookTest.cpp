@@ -314,7 +314,8 @@ TEST(PageCurlBookSceneTest, TheBookIsReadFromItsSceneFile) {
                        {"front": {"ref": "Canvas/BookPage/Story"}, "back": null}],
             "currentPaper": 1, "interactable": false, "maskPages": [8, 9],
             "EndFlippingPaper": 1, "turnSeconds": 0.3, "swipeSpeed": 2}}],
-       "children": [{"name": "Cover"}, {"name": "Inside"}, {"name": "Story"}]}]}]})",
+       "children": [{"name": "Cover", "children": [{"name": "Picture", "components": [{"type": "Image"}]}]},
+                    {"name": "Inside"}, {"name": "Story"}]}]}]})",
                                   "book.scene.json", ContentContext::Of(world));
   ASSERT_TRUE(document.Ok()) << document.ErrorMessage();
   auto roots = SceneFile::Instantiate(document.Value(), world, world.ActiveScene(),
@@ -322,6 +323,9 @@ TEST(PageCurlBookSceneTest, TheBookIsReadFromItsSceneFile) {
   ASSERT_TRUE(roots.Ok()) << roots.ErrorMessage();
   const Transform& bookObject = *roots->front()->GetTransform().Find("BookPage");
   const PageCurlBook& book = *bookObject.GetComponent<PageCurlBook>();
+  const Image& onHiddenPage = *bookObject.Find("Cover/Picture")->GetComponent<Image>();
+  world.Step();
+  EXPECT_TRUE(onHiddenPage.IsAwake()) << "what lies on a hidden page wakes with the scene";
   ASSERT_EQ(book.PaperCount(), 2);
   EXPECT_EQ(book.CurrentPaper(), 1);
   EXPECT_FALSE(book.interactable);
