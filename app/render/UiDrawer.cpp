@@ -169,14 +169,22 @@ class CanvasPainter {
     Color veil{0.93f, 0.92f, 0.96f, 0.72f};
     veil.a *= engine::CanvasGroup::GetEffectiveAlpha(page);
     if (veil.a <= kInvisible) return;
+    // Rounded as the page's own card is.
+    const Rect r = rect->GetRect();
     std::vector<DrawVertex> v;
-    soft_shapes::AddFan(v, projection->Map(rect->GetRect().center()),
-                        Mapped(soft_shapes::RoundedRect(rect->GetRect(), 0.0f), *projection), veil);
+    soft_shapes::AddFan(v, projection->Map(r.center()),
+                        Mapped(soft_shapes::RoundedRect(r, CornerRadius(r, false)), *projection),
+                        veil);
     Emit(v);
   }
 
   void Emit(const std::vector<DrawVertex>& vertices, TextureId texture = kWhiteTexture) {
     list_->AddTriangles(vertices, texture, kUiLayer, 0.0f);
+  }
+
+  // The rounding of a card's corners (a button's rounder).
+  static float CornerRadius(Rect r, bool button) {
+    return std::min(std::min(r.width, r.height) * (button ? 0.32f : 0.22f), button ? 40.0f : 28.0f);
   }
 
   // The part of the rectangle a filled image shows along one axis.
@@ -253,10 +261,7 @@ class CanvasPainter {
     if (shown.width <= 0.0f || shown.height <= 0.0f) return;
     // A panel that fills the canvas is a backdrop: square, with no rim.
     const bool backdrop = r.width >= canvasSize_.x * 0.98f && r.height >= canvasSize_.y * 0.98f;
-    const float radius =
-        backdrop ? 0.0f
-                 : std::min(std::min(shown.width, shown.height) * (button ? 0.32f : 0.22f),
-                            button ? 40.0f : 28.0f);
+    const float radius = backdrop ? 0.0f : CornerRadius(shown, button != nullptr);
     const float feather = backdrop ? 0.0f : 1.2f * scale_;
     std::vector<DrawVertex> v;
     if (button) {

@@ -59,7 +59,7 @@ class PageCurlBook final : public DragHandler {
   // Seconds a whole turn takes once released (a partial one takes its share).
   float turnSeconds = 0.45f;
   // A release at least this fast (book widths per second, towards the turn) completes it.
-  float swipeSpeed = 1.2f;
+  float swipeSpeed = 0.8f;
 
   const std::vector<BookPaper>& Papers() const { return papers_; }
   int PaperCount() const { return static_cast<int>(papers_.size()); }
