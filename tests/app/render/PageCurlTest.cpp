@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -189,6 +190,23 @@ TEST_F(PageCurlPictureTest, TheTurningPageBendsAndNoFrameChangesTheWholeScreen) 
     EXPECT_LT(step.inside + step.outside, kWidth * kHeight / 4) << "frame " << i;
     before = &frames[i];
   }
+}
+
+TEST_F(PageCurlPictureTest, AMaskedPageLiesUnderAPaleVeil) {
+  const RgbaImage plain = Picture();
+  book->maskPages = {engine::PageCurlBook::BackPage(0)};  // the left page
+  const RgbaImage veiled = Picture();
+  const Changes left = Compare(plain, veiled, 70, 30, 320, 330);
+  EXPECT_GT(left.inside, 250 * 300 * 9 / 10) << "the whole left page is veiled";
+  EXPECT_EQ(left.outside, 0) << "the right page and the rest stay as they were";
+  // Paler: the page's orange turns lighter and greyer.
+  const std::uint8_t* before = plain.At(195, kHeight - 1 - 150);
+  const std::uint8_t* after = veiled.At(195, kHeight - 1 - 150);
+  auto spread = [](const std::uint8_t* p) {
+    return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]});
+  };
+  EXPECT_GT(after[0] + after[1] + after[2], before[0] + before[1] + before[2] + 20);
+  EXPECT_LT(spread(after), spread(before) / 2);
 }
 
 }  // namespace
