@@ -160,8 +160,12 @@ float PageCurlBook::ProgressFor(const PointerEventData& event) const {
   return MathF::Clamp01((turn_->forward ? -moved : moved) / width);
 }
 
+bool PageCurlBook::CanTurn() const {
+  return interactable && IsActiveAndEnabled() && CanvasGroup::AllowsInteraction(GetGameObject());
+}
+
 bool PageCurlBook::AcceptsDrag(const PointerEventData& event) const {
-  if (!interactable || !IsActiveAndEnabled() || turn_ || dragFinger_ >= 0) return false;
+  if (!CanTurn() || turn_ || dragFinger_ >= 0) return false;
   // Sideways only: an upward or downward stroke is left to what lies under it.
   if (std::fabs(event.delta.x) <= std::fabs(event.delta.y)) return false;
   const bool forward = event.delta.x < 0.0f;
@@ -188,6 +192,12 @@ void PageCurlBook::OnBeginDrag(const PointerEventData& event) {
 
 void PageCurlBook::OnDrag(const PointerEventData& event) {
   if (!turn_ || turn_->released || event.fingerId != dragFinger_) return;
+  if (!CanTurn()) {
+    // Locked mid-turn (a window opened): the page lies back down.
+    dragFinger_ = -1;
+    Release(false);
+    return;
+  }
   turn_->progress = ProgressFor(event);
   const Time& time = GetWorld().GetTime();
   const float width = BookWidth();
@@ -215,7 +225,7 @@ void PageCurlBook::Release(bool complete) {
   const float end = complete ? 1.0f : 0.0f;
   const float seconds = std::max(turnSeconds * std::fabs(end - turn_->progress), 1e-3f);
   Ref<PageCurlBook> self(this);
-  tween_ = tweens::To([self] { return self ? self->turn_->progress : 0.0f; },
+  tween_ = tweens::To([self] { return self && self->turn_ ? self->turn_->progress : 0.0f; },
                       [self](float v) {
                         if (self && self->turn_) self->turn_->progress = v;
                       },

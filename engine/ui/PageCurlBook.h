@@ -110,6 +110,8 @@ class PageCurlBook final : public DragHandler {
   static void Describe(ComponentType<PageCurlBook>& type);
 
  private:
+  // The child may turn pages now: interactable, active, and no canvas group above forbids it.
+  bool CanTurn() const;
   void SetEndFlippingPaper(int paper);
   void SetInitialPaper(int paper);
   // Activates exactly the page objects the book shows now.

@@ -10,6 +10,7 @@
 #include "engine/scene/ContentContext.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PageTurns.h"
@@ -225,6 +226,28 @@ TEST_F(PageCurlBookTest, ABookThatIsNotInteractableIgnoresDrags) {
   Settle();
   EXPECT_EQ(book->CurrentPaper(), 1);
   EXPECT_TRUE(forwards.empty());
+}
+
+TEST_F(PageCurlBookTest, ABookLockedMidTurnLetsThePageFallBack) {
+  book->SetCurrentPaper(1);
+  forwards.clear();
+  Drag(0, kRightPage, -600.0f, 30);
+  ASSERT_TRUE(book->IsTurning());
+  book->interactable = false;
+  touch.MoveTo(0, kRightPage + Vector2{-800.0f, 0.0f});
+  world.Step();
+  Lift(0);
+  Settle();
+  EXPECT_EQ(book->CurrentPaper(), 1);
+  EXPECT_TRUE(forwards.empty());
+}
+
+TEST_F(PageCurlBookTest, AGroupAboveThatForbidsInteractionKeepsThePagesStill) {
+  book->SetCurrentPaper(1);
+  canvas.GetGameObject().AddComponent<CanvasGroup>().SetInteractable(false);
+  Drag(0, kRightPage, -700.0f, 10);
+  EXPECT_FALSE(book->IsTurning());
+  Lift(0);
 }
 
 TEST_F(PageCurlBookTest, NoTurnLeavesTheFlippableRange) {
