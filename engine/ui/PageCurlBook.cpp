@@ -147,16 +147,23 @@ float PageCurlBook::BookWidth() const {
   return rect ? rect->GetRect().width : 0.0f;
 }
 
-float PageCurlBook::ProgressFor(const PointerEventData& event) const {
+std::optional<float> PageCurlBook::LocalX(Vector2 screenPoint) const {
   const RectTransform* rect = GetGameObject().GetComponent<RectTransform>();
+  if (!rect) return std::nullopt;
   const Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>();
   const Camera* camera = canvas ? canvas->RootCanvas().EventCamera() : nullptr;
-  const float width = BookWidth();
-  if (!rect || width <= 0.0f || !turn_) return 0.0f;
   const auto at =
-      RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, event.position, camera);
-  if (!at) return turn_->progress;
-  const float moved = at->x - dragStartX_;
+      RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, screenPoint, camera);
+  if (!at) return std::nullopt;
+  return at->x;
+}
+
+float PageCurlBook::ProgressFor(const PointerEventData& event) const {
+  const float width = BookWidth();
+  if (width <= 0.0f || !turn_) return 0.0f;
+  const auto x = LocalX(event.position);
+  if (!x) return turn_->progress;
+  const float moved = *x - dragStartX_;
   return MathF::Clamp01((turn_->forward ? -moved : moved) / width);
 }
 
@@ -179,13 +186,7 @@ void PageCurlBook::OnBeginDrag(const PointerEventData& event) {
   turn_ = Turn{forward ? currentPaper_ : currentPaper_ - 1, forward, 0.0f, false};
   dragFinger_ = event.fingerId;
   lastSpeed_ = 0.0f;
-  const RectTransform* rect = GetGameObject().GetComponent<RectTransform>();
-  const Canvas* canvas = GetGameObject().GetComponentInParent<Canvas>();
-  const Camera* camera = canvas ? canvas->RootCanvas().EventCamera() : nullptr;
-  const auto start = rect ? RectTransformUtility::ScreenPointToLocalPointInRectangle(
-                                *rect, event.pressPosition, camera)
-                          : std::nullopt;
-  dragStartX_ = start ? start->x : 0.0f;
+  dragStartX_ = LocalX(event.pressPosition).value_or(0.0f);
   ShowPages();
   turn_->progress = ProgressFor(event);
 }

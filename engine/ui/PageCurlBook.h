@@ -118,6 +118,8 @@ class PageCurlBook final : public DragHandler {
   void ShowPages();
   void SetPageActive(const Ref<GameObject>& page, bool active);
   float BookWidth() const;
+  // A screen point's x in the book's own rectangle, if the point reaches its plane.
+  std::optional<float> LocalX(Vector2 screenPoint) const;
   float ProgressFor(const PointerEventData& event) const;
   void Release(bool complete);
   void FinishTurn(bool completed);
