@@ -7,16 +7,22 @@
 #include "game/audio/PlayVoice.h"
 #include "game/audio/SoundPlayer.h"
 #include "game/flow/DeleteDataButton.h"
+#include "game/flow/EasyButton.h"
 #include "game/flow/GameModeBoot.h"
 #include "game/flow/GameModePrologue.h"
 #include "game/flow/GameModePuzzle.h"
 #include "game/flow/GameModeStory.h"
 #include "game/flow/GameModeTitle.h"
+#include "game/flow/LoadSceneButton.h"
 #include "game/flow/PageAnime.h"
+#include "game/flow/ReplayButton.h"
+#include "game/flow/ReplayInfo.h"
+#include "game/flow/ReplayNextButton.h"
 #include "game/flow/ReturnMenuButton.h"
 #include "game/flow/TermsOfServiceWindow.h"
 #include "game/flow/UnloadSceneButton.h"
 #include "game/interaction/PlayerController.h"
+#include "game/menu/MenuComponents.h"
 #include "game/rail/RailComponents.h"
 #include "game/scenery/SceneryComponents.h"
 #include "game/stage/StageComponents.h"
@@ -27,6 +33,7 @@
 #include "game/ui/ChildLockWindow.h"
 #include "game/ui/EasyWindow.h"
 #include "game/ui/SafeAreaAdjuster.h"
+#include "game/ui/StageMenuWindow.h"
 
 namespace game {
 
@@ -40,6 +47,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameModePrologue>("GameModePrologue");
   registry.Register<GameModeStory>("GameModeStory");
   registry.Register<ReturnMenuButton>("ReturnMenuButton");
+  registry.Register<LoadSceneButton>("LoadSceneButton");
+  registry.Register<ReplayNextButton>("ReplayNextButton");
+  registry.Register<EasyButton>("EasyButton");
+  registry.Register<ReplayInfo>("ReplayInfo");
+  registry.Register<ReplayButton>("ReplayButton");
   registry.Register<PlayerController>("PlayerController");
   registry.Register<CanvasPrepare>("CanvasPrepare");
   registry.Register<EasyWindow>("EasyWindow");
@@ -52,11 +64,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<DeleteDataButton>("DeleteDataButton");
   registry.Register<UnloadSceneButton>("UnloadSceneButton");
   registry.Register<PageAnime>("PageAnime");
+  registry.Register<StageMenuWindow>("StageMenuWindow");
   RegisterRailComponents(registry);
   RegisterStageComponents(registry);
   RegisterSceneryComponents(registry);
   RegisterTrainComponents(registry);
   RegisterStoryComponents(registry);
+  RegisterMenuComponents(registry);
 }
 
 }  // namespace game

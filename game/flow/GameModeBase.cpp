@@ -65,6 +65,8 @@ std::string GameModeBase::LikePointKey(int storyNo) {
   return Formatted("LikePoint", "%04d", storyNo);
 }
 
+int GameModeBase::StageNoOfName(const std::string& name) { return ParseStageNo(name); }
+
 int GameModeBase::ColorTypeOf(const std::string& colorWord) const {
   for (size_t i = 0; i < trainColorTypeList_.size(); ++i) {
     if (trainColorTypeList_[i] == colorWord) return static_cast<int>(i);
@@ -123,7 +125,12 @@ int GameModeBase::StageNoOfPath(const std::string& path) {
 
 std::string GameModeBase::GetNextStageName() {
   const std::string path = NextBuildPath();
-  if (path.find("/Stage/") == std::string::npos) return ReplayMode ? "MainMenu" : "Ending2";
+  if (path.find("/Stage/") == std::string::npos) {
+    // The game ends after story 8 or 9; the last stage built of an earlier story is only
+    // the end of what is there so far, and the book shows it.
+    const bool lastOfTheGame = CurrentStageNo / 100 >= kFirstStoryAfterEnding;
+    return ReplayMode || !lastOfTheGame ? "MainMenu" : "Ending2";
+  }
   const int n = StageNoOfPath(path);
   if (n == 800 && !ReplayMode) return "Ending";
   if (CurrentStageNo / 100 == n / 100) return path;

@@ -16,6 +16,8 @@ namespace game {
 class GameModeBase : public engine::Component {
  public:
   static const std::array<std::string, 10> BgmList;
+  // Stories from this one on follow the ending.
+  static constexpr int kFirstStoryAfterEnding = 8;
 
   // Process-wide state of the running stage (not stored; progress lives in the keys).
   static int CurrentStageNo;
@@ -45,6 +47,9 @@ class GameModeBase : public engine::Component {
   // turns the fade back at once.
   engine::Routine TransitScene(std::string sceneName);
   void PlayStageBgm(float volume);
+
+  // The stage number a scene or object name begins with (six digits); -1 when it does not.
+  static int StageNoOfName(const std::string& name);
 
   // Keys of the preferences store.
   static std::string ClearNormalKey(int stageNo);

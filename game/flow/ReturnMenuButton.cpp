@@ -1,14 +1,11 @@
 #include "game/flow/ReturnMenuButton.h"
 
-#include <functional>
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
-#include "game/audio/EffectManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/flow/SceneChange.h"
 
@@ -34,11 +31,7 @@ engine::Routine ReturnMenuButton::ReturnMenu() {
   const bool easy = GameModeBase::EasyMode;
   GameModeBase::EasyMode = false;
   const std::string failure = "The stage menu could not open '" + std::string(kMenuScene) + "'";
-  if (auto load = BeginSceneChange(kMenuScene, failure)) {
-    if (EffectManager* effects = EffectManager::Get()) effects->StopVoice(kFadeSeconds);
-    std::function<void()> nothingMore;
-    co_await FadeToScene(load, kFadeSeconds, failure, nothingMore);
-  }
+  co_await LeaveForScene(kMenuScene, kFadeSeconds, failure, true);
   // When the menu comes, this window goes with the stage; still here means it did not,
   // and the stage goes on in its own mode.
   GameModeBase::EasyMode = easy;

@@ -3,8 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/routine/RoutineWait.h"
+#include "engine/rx/FrameStreams.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "game/audio/EffectManager.h"
 #include "game/devtools/SimulationEvents.h"
 #include "game/ui/UISystem.h"
 
@@ -38,6 +41,17 @@ std::shared_ptr<engine::SceneLoadOperation> RequestScene(const std::string& scen
   return load;
 }
 
+engine::rx::Observable<engine::rx::Unit> FirstClickWithoutSceneChange(engine::Button& button,
+                                                                      engine::Component& owner) {
+  engine::World* world = &owner.GetWorld();
+  return button.OnClickAsObservable()
+      .Where([world](const engine::rx::Unit&) {
+        return !IsSceneChangeUnderWay(world->Service<engine::SceneManager>());
+      })
+      .First()
+      .TakeUntilDestroy(owner);
+}
+
 std::shared_ptr<engine::SceneLoadOperation> BeginSceneChange(const std::string& sceneName,
                                                              const std::string& failure) {
   auto load = RequestScene(sceneName, engine::LoadSceneMode::Single, failure);
@@ -63,6 +77,17 @@ engine::Routine FadeToScene(std::shared_ptr<engine::SceneLoadOperation> load, fl
   if (!load->HasError()) co_return;
   engine::Log::Error(failure + ": " + load->Error());
   if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) ui->FadeIn(kFadeBackSeconds);
+}
+
+engine::Routine LeaveForScene(std::string sceneName, float fadeSeconds, std::string failure,
+                              bool stopVoice) {
+  auto load = BeginSceneChange(sceneName, failure);
+  if (!load) co_return;
+  if (stopVoice) {
+    if (EffectManager* effects = EffectManager::Get()) effects->StopVoice(fadeSeconds);
+  }
+  std::function<void()> nothingMore;
+  co_await FadeToScene(load, fadeSeconds, failure, nothingMore);
 }
 
 }  // namespace game

@@ -5,10 +5,14 @@
 #include <string>
 
 #include "engine/routine/Routine.h"
+#include "engine/rx/Observable.h"
+#include "engine/rx/Unit.h"
 #include "engine/scene/LoadSceneMode.h"
 #include "engine/scene/SceneLoadOperation.h"
 
 namespace engine {
+class Button;
+class Component;
 class SceneManager;
 }
 
@@ -30,6 +34,11 @@ std::shared_ptr<engine::SceneLoadOperation> RequestScene(const std::string& scen
                                                          engine::LoadSceneMode mode,
                                                          const std::string& failure);
 
+// The first click of `button` that finds no scene change under way, for buttons that act
+// once; it ends with `owner`.
+engine::rx::Observable<engine::rx::Unit> FirstClickWithoutSceneChange(engine::Button& button,
+                                                                      engine::Component& owner);
+
 // Begins loading `sceneName` as the single main scene, its activation held. Null when the
 // scene manager refuses it outright (no such scene): logged, nothing to fade for.
 std::shared_ptr<engine::SceneLoadOperation> BeginSceneChange(const std::string& sceneName,
@@ -41,5 +50,11 @@ std::shared_ptr<engine::SceneLoadOperation> BeginSceneChange(const std::string& 
 // once, before `whenCovered`.
 engine::Routine FadeToScene(std::shared_ptr<engine::SceneLoadOperation> load, float fadeSeconds,
                             std::string failure, std::function<void()> whenCovered);
+
+// The way a button leaves the main scene: begins the change, fades the voice out with the
+// screen when `stopVoice`, fades out and lets the scene activate. Returning means the
+// scene never came (logged under `failure`).
+engine::Routine LeaveForScene(std::string sceneName, float fadeSeconds, std::string failure,
+                              bool stopVoice);
 
 }  // namespace game

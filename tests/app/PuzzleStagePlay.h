@@ -85,6 +85,14 @@ class PuzzleStagePlay : public testing::Test {
   }
 
   engine::SceneManager& Scenes() { return world_.Service<engine::SceneManager>(); }
+  // The shipped build list without the picture book, as a build missing a scene.
+  void WithoutTheBook() {
+    std::vector<engine::BuildEntry> list;
+    for (int i = 0; i < Scenes().SceneCountInBuildSettings(); ++i) {
+      if (Scenes().GetBuildEntry(i)->name != "MainMenu") list.push_back(*Scenes().GetBuildEntry(i));
+    }
+    ASSERT_TRUE(Scenes().SetBuildList(list).Ok());
+  }
   bool IsLoaded(const std::string& name) {
     const engine::Scene* scene = Scenes().GetSceneByName(name);
     return scene && scene->IsLoaded();

@@ -93,11 +93,41 @@ TEST_F(PuzzleStagePlayTest, TheFirstStageIsPlayedToTheNextByTouchesAlone) {
 
 // The upper left corner of the 1280 x 720 screen, clear of the rails.
 const engine::Vector2 kMenuCorner{112.0f, 720.0f - 68.0f};
+// The buttons of the menu window it opens, in the middle of the screen.
+const engine::Vector2 kBackInMenu{640.0f, 360.0f + 210.0f};
+const engine::Vector2 kCloseInMenu{640.0f, 360.0f - 195.0f};
+// The window pops up in a third of a second.
+constexpr int kMenuPopFrames = 12;
 
-// The stage window's button leaves for the picture book; the game has no book yet, so
-// the stage must stay uncovered, with the button working and the stage playable.
+// The stage window's button leaves for the picture book behind a fade, and the book
+// opens out of easy mode, with no progress written for the stage left half played.
+TEST_F(PuzzleStagePlayTest, TheMenuButtonLeavesAnEasyStageForTheBookInNormalMode) {
+  game::GameModeBase::EasyMode = true;
+  Boot("000001_Puzzle");
+  ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
+  Tap({640.0f, 540.0f});  // closes the easy-mode window
+  ASSERT_TRUE(StepUntil([this] { return !IsLoaded("StageUI_Easy"); }, 5));
+  engine::GameObject* button = world_.Find("MenuButton");
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(world_.Service<engine::EventSystem>().SelectableAt(kMenuCorner),
+            button->GetComponent<engine::Button>());
+  Tap(kMenuCorner);
+  ASSERT_TRUE(world_.Find("MenuWindow"));
+  for (int i = 0; i < kMenuPopFrames; ++i) Step();
+  Tap(kBackInMenu);
+  EXPECT_FALSE(game::GameModeBase::EasyMode);
+  EXPECT_TRUE(StepUntil([] { return game::UISystem::Get()->FadePanel()->ActiveSelf(); }, 10));
+  ASSERT_TRUE(StepUntil([this] { return ActiveScene() == "MainMenu"; }, 2 * 30));
+  EXPECT_FALSE(game::GameModeBase::EasyMode);
+  EXPECT_EQ(engine::Preferences::Instance().GetInt("LastStage", -1), -1);
+  EXPECT_FALSE(std::filesystem::exists(data_.Path() / "Replay000001.dat"));
+}
+
+// A build without the picture book: the stage must stay uncovered, with the button
+// working and the stage playable.
 TEST_F(PuzzleStagePlayTest, TheMenuButtonLeavesTheStageAsItWasWhenTheMenuIsMissing) {
   Boot("000001_Puzzle");
+  WithoutTheBook();
   ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
   engine::GameObject* button = world_.Find("MenuButton");
   ASSERT_NE(button, nullptr);
@@ -106,7 +136,11 @@ TEST_F(PuzzleStagePlayTest, TheMenuButtonLeavesTheStageAsItWasWhenTheMenuIsMissi
 
   for (int attempt = 1; attempt <= 2; ++attempt) {
     SCOPED_TRACE(attempt);
-    Tap(kMenuCorner);
+    if (!world_.Find("MenuWindow")) {
+      Tap(kMenuCorner);
+      for (int i = 0; i < kMenuPopFrames; ++i) Step();
+    }
+    Tap(kBackInMenu);
     // Nothing to fade for: the screen is never covered.
     EXPECT_FALSE(
         StepUntil([] { return game::UISystem::Get()->FadePanel()->ActiveSelf(); }, 2 * 30));
@@ -119,6 +153,8 @@ TEST_F(PuzzleStagePlayTest, TheMenuButtonLeavesTheStageAsItWasWhenTheMenuIsMissi
   }
   EXPECT_EQ(complaints, 2);
 
+  Tap(kCloseInMenu);
+  ASSERT_EQ(world_.Find("MenuWindow"), nullptr);
   ASSERT_TRUE(Drag({At("TrainRed_1"), At("TrainRed_2") + engine::Vector3(1.5f, 0.0f, 0.0f)},
                    [this] { return Coupled("TrainRed_1", "TrainRed_2"); }));
   EXPECT_TRUE(StepUntil([this] { return Mode()->IsClear(); }, 10));
@@ -129,11 +165,15 @@ TEST_F(PuzzleStagePlayTest, TheMenuButtonLeavesTheStageAsItWasWhenTheMenuIsMissi
 TEST_F(PuzzleStagePlayTest, AnEasyStageStaysEasyWhenTheMenuButtonCannotLeave) {
   game::GameModeBase::EasyMode = true;
   Boot("000001_Puzzle");
+  WithoutTheBook();
   ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
   Tap({640.0f, 540.0f});  // closes the easy-mode window
   ASSERT_TRUE(StepUntil([this] { return !IsLoaded("StageUI_Easy"); }, 5));
   Tap(kMenuCorner);
+  for (int i = 0; i < kMenuPopFrames; ++i) Step();
+  Tap(kBackInMenu);
   ASSERT_TRUE(StepUntil([this] { return log_.Contains("could not open 'MainMenu'"); }, 3 * 30));
+  Tap(kCloseInMenu);
   ASSERT_TRUE(StepUntil([] { return !game::UISystem::Get()->FadePanel()->ActiveSelf(); }, 60));
   EXPECT_TRUE(game::GameModeBase::EasyMode);
 

@@ -178,7 +178,7 @@ TEST_F(SimulationGameEventsTest, TheMainCharactersBalloonShowsItsLine) {
 TEST_F(SimulationGameEventsTest, AStageLogsTheTextsOfItsWindows) {
   const LoggedRun run = RunScene("000001_Puzzle", 20);
   ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
-  const int back = run.Find("text", {{"id", "StageMenuBack"}, {"text", "もどる"}});
+  const int back = run.Find("text", {{"id", "StageMenuOpen"}, {"text", "メニュー"}});
   const int start = run.Find("text", {{"id", "StageStartTitle"}, {"text", "スタート！"}});
   ASSERT_GE(back, 0);
   ASSERT_GE(start, 0);

@@ -123,6 +123,18 @@ TEST_F(GameModeBaseTest, TheLastStageOfTheGame) {
   EXPECT_EQ(GameModeBase::GetNextStageName(), "MainMenu");
 }
 
+// Until the later stories are built, the last stage there is of an earlier story.
+TEST_F(GameModeBaseTest, TheLastStageBuiltBeforeTheEndingLeadsToTheMenu) {
+  ASSERT_TRUE(world.Service<engine::SceneManager>()
+                  .SetBuildList({{"MainMenu", "Scenes/MainMenu.scene.json"},
+                                 {"000205_Puzzle", "Scenes/Stage/000205_Puzzle.scene.json"},
+                                 {"Ending2", "Scenes/Ending2.scene.json"}})
+                  .Ok());
+  Open("000205_Puzzle")->SaveStageNo();
+  EXPECT_EQ(Pref("NextStage", 0), 300);
+  EXPECT_EQ(GameModeBase::GetNextStageName(), "MainMenu");
+}
+
 TEST_F(GameModeBaseTest, EasyModeWritesProgressButNoStamp) {
   GameModeBase::EasyMode = true;
   Open("000206_Puzzle")->SaveStageNo();
