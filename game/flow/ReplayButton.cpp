@@ -22,10 +22,11 @@ void ReplayButton::Start() {
     return;
   }
   FirstClickWithoutSceneChange(*button, *this).Subscribe([this] {
-    const StageButton* first = OpenSpread::Find(GetWorld()).FirstStageButton();
+    const StageButton* first = OpenSpread::Find(GetWorld()).FirstBuiltStageButton(
+        GetWorld().Service<engine::SceneManager>());
     if (!first) {
       engine::Log::Error("ReplayButton on '" + GetGameObject().Name() +
-                         "': the book shows no stage button on its right page");
+                         "': the book shows no stage of a built scene on its right page");
       return;
     }
     engine::StartRoutine(*this, Replay(first->GetGameObject().Name()));

@@ -10,7 +10,8 @@ namespace game {
 
 // Replays the story of the book's open spread: at the first click of the button on its
 // object that finds no scene loading, it keeps the screen awake, turns replay mode on and
-// goes to the story's first stage behind a fade. Each replayed stage goes on to the next
+// goes to the story's first stage behind a fade (the first one built, while the story is
+// not built in full). Each replayed stage goes on to the next
 // one of the story, and the book takes over at its end.
 class ReplayButton : public engine::Component {
  public:

@@ -1,6 +1,9 @@
 #include "game/menu/OpenSpread.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
+#include "engine/scene/SceneManager.h"
 
 namespace game {
 
@@ -22,6 +25,16 @@ OpenSpread OpenSpread::Find(engine::World& world) {
 
 StageButton* OpenSpread::FirstStageButton() const {
   return right ? right->GetComponentInChildren<StageButton>(/*includeInactive=*/true) : nullptr;
+}
+
+StageButton* OpenSpread::FirstBuiltStageButton(const engine::SceneManager& scenes) const {
+  if (!right) return nullptr;
+  StageButton* first = nullptr;
+  for (StageButton* button : right->GetComponentsInChildren<StageButton>(/*includeInactive=*/true)) {
+    if (scenes.BuildIndexOf(button->GetGameObject().Name()) < 0) continue;
+    if (!first || button->GetStageNo() < first->GetStageNo()) first = button;
+  }
+  return first;
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/menu/StageButton.h"
 
 namespace engine {
+class SceneManager;
 class World;
 }
 
@@ -22,6 +23,9 @@ struct OpenSpread {
   static OpenSpread Find(engine::World& world);
   // The first stage button on the right page: the story's first stage.
   StageButton* FirstStageButton() const;
+  // The first stage on the right page whose scene is built (null when none is): where a
+  // replay of a story not yet built in full begins.
+  StageButton* FirstBuiltStageButton(const engine::SceneManager& scenes) const;
 };
 
 }  // namespace game

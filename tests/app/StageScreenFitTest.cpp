@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "game/flow/GameModePrologue.h"
 #include "game/foundation/LayerName.h"
+#include "game/menu/StageButton.h"
 #include "game/rail/MathUtility.h"
 #include "game/rail/RailTilemap.h"
 #include "support/ScreenFit.h"
@@ -323,6 +324,58 @@ INSTANTIATE_TEST_SUITE_P(Windows, MenuButtonInAWindowTest,
                          [](const testing::TestParamInfo<WindowSize>& info) {
                            return std::string(info.param.name);
                          });
+
+}  // namespace
+}  // namespace app::puzzle_test
+
+namespace app::puzzle_test {
+namespace {
+
+struct PhoneShape {
+  const char* name;
+  int width;
+  int height;
+  float dpi;
+};
+
+void PrintTo(const PhoneShape& c, std::ostream* os) { *os << c.name; }
+
+class PictureBookScreenTest : public PuzzleStagePlay,
+                              public testing::WithParamInterface<PhoneShape> {};
+
+// A small child's fingertip is about 10 mm wide: every stage button is at least that on
+// the densest screens, and the book with its tabs is whole on every screen shape.
+TEST_P(PictureBookScreenTest, StageButtonsFitAFingerAndTheBookFitsTheScreen) {
+  const PhoneShape& shape = GetParam();
+  engine::Screen& screen = world_.Service<engine::Screen>();
+  screen.SetSize(shape.width, shape.height);
+  screen.SetDpi(shape.dpi);
+  Boot("MainMenu");
+  for (int i = 0; i < 40; ++i) Step();
+  const float tenMillimetres = 10.0f / 25.4f * shape.dpi;
+  int buttons = 0;
+  for (const auto* button : world_.FindObjectsOfType<game::StageButton>()) {
+    const Rect r = ScreenRectOf(*button->GetGameObject().GetComponent<engine::RectTransform>());
+    EXPECT_GE(std::min(r.width, r.height), tenMillimetres)
+        << button->GetGameObject().Name() << " " << Describe(r);
+    ++buttons;
+  }
+  EXPECT_EQ(buttons, 8);  // story 0's spread
+  const Rect whole =
+      Rect::MinMaxRect(0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height));
+  for (const char* name : {"BookPage", "PuzzleButtonL", "PictureBookButtonS"}) {
+    const engine::GameObject* object = world_.Find(name);
+    ASSERT_NE(object, nullptr) << name;
+    const Rect r = ScreenRectOf(*object->GetComponent<engine::RectTransform>());
+    EXPECT_TRUE(Inside(r, whole)) << name << " " << Describe(r);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PictureBookScreenTest,
+                         testing::Values(PhoneShape{"Phone16x9", 1334, 750, 326.0f},
+                                         PhoneShape{"Tablet4x3", 2048, 1536, 264.0f},
+                                         PhoneShape{"Phone19_5x9", 2340, 1080, 476.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace app::puzzle_test

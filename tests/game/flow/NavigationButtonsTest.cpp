@@ -7,6 +7,7 @@
 
 #include "engine/assets/ContentLocator.h"
 #include "engine/assets/MemoryContentSource.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -17,6 +18,7 @@
 #include "game/audio/ResourceLoader.h"
 #include "game/flow/GameModeBase.h"
 #include "game/input/InputUtility.h"
+#include "game/ui/StageMenuWindow.h"
 #include "support/TempDirectory.h"
 
 namespace game {
@@ -66,7 +68,8 @@ class NavigationButtonsTest : public testing::Test {
           {"name": "ReplayNext", "components": [{"type": "ReplayNextButton", "fields": {"menuWindow": {"ref": "StageUI/ReplayNext"}}}],
            "children": [)" +
             button("ReplayNextButton", "") + R"(]},
-          {"name": "ReplayInfo", "components": [{"type": "ReplayInfo"}]},)" +
+          {"name": "ReplayInfo", "components": [{"type": "ReplayInfo"}]},
+          {"name": "MenuWindow", "active": false, "components": [{"type": "StageMenuWindow"}]},)" +
             button("Close", R"(, {"type": "UnloadSceneButton"})") + "]}]}");
     world.Service<engine::ContentLocator>().SetSource(files);
     auto& registry = world.Service<engine::ComponentRegistry>();
@@ -103,6 +106,7 @@ class NavigationButtonsTest : public testing::Test {
   }
   StageMode* Mode() { return world.FindObjectOfType<StageMode>(); }
 
+  engine::ScopedLogCapture quiet_;  // replays without recordings run live, and say so
   test::TempDirectory temp_{"navigation"};
   std::unique_ptr<engine::Preferences> previousPrefs_;
   engine::World world;
@@ -208,6 +212,29 @@ TEST_F(NavigationButtonsTest, TheCloseButtonUnloadsItsWindowOnce) {
   Steps(2);
   EXPECT_EQ(Scenes().GetSceneByName("StageUI"), nullptr);
   EXPECT_EQ(world.ActiveScene().Name(), "000101_Puzzle");
+}
+
+// While the menu window is open nothing on the stage takes a touch.
+TEST_F(NavigationButtonsTest, TheOpenMenuWindowHoldsTheStagesTouches) {
+  OpenStage("000101_Puzzle");
+  engine::GameObject* window = nullptr;
+  for (auto* w : world.FindObjectsOfType<StageMenuWindow>(/*includeInactive=*/true)) {
+    window = &w->GetGameObject();
+  }
+  ASSERT_NE(window, nullptr);
+  auto& holders = InputUtility::Get()->ExclusiveObjects();
+  window->GetComponent<StageMenuWindow>()->Open();
+  EXPECT_TRUE(window->ActiveInHierarchy());
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders.back().Get(), window);
+  window->GetComponent<StageMenuWindow>()->Close();
+  EXPECT_FALSE(window->ActiveInHierarchy());
+  EXPECT_TRUE(holders.empty());
+  // Gone with the stage while open: the touches are free again.
+  window->GetComponent<StageMenuWindow>()->Open();
+  Scenes().LoadSceneAsync("MainMenu", engine::LoadSceneMode::Single);
+  Steps(2);
+  EXPECT_TRUE(holders.empty());
 }
 
 class ClickWhileLoadingTest : public NavigationButtonsTest,
