@@ -35,7 +35,8 @@ void EasyButton::Start() {
     if (IsSceneChangeUnderWay(scenes)) return;
     GameModeBase::EasyMode = !GameModeBase::EasyMode;
     SimulationEvents::Emit("easy_mode", {{"easy", GameModeBase::EasyMode}});
-    scenes.LoadSceneAsync(scenes.GetActiveScene().Name(), engine::LoadSceneMode::Single);
+    RequestScene(scenes.GetActiveScene().Name(), engine::LoadSceneMode::Single,
+                 "The easy button could not start the stage again");
   });
 }
 

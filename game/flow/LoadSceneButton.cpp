@@ -22,7 +22,8 @@ void LoadSceneButton::Start() {
     auto& scenes = GetWorld().Service<engine::SceneManager>();
     if (leaving_ || IsSceneChangeUnderWay(scenes)) return;
     if (sceneName.empty()) {
-      scenes.LoadSceneAsync(scenes.GetActiveScene().Name(), engine::LoadSceneMode::Single);
+      RequestScene(scenes.GetActiveScene().Name(), engine::LoadSceneMode::Single,
+                   "The button could not start the scene again");
       return;
     }
     leaving_ = true;

@@ -67,8 +67,7 @@ void GameModeMainMenu::JumpToPictureBookPage() {
 }
 
 void GameModeMainMenu::OpenHeartWindow() {
-  GetWorld().Service<engine::SceneManager>().LoadSceneAsync(kHeartWindow,
-                                                            engine::LoadSceneMode::Additive);
+  RequestScene(kHeartWindow, engine::LoadSceneMode::Additive, "The heart window did not open");
   if (EffectManager* effects = EffectManager::Get()) effects->PlaySe("SoundUIClick", 0.3f);
 }
 
@@ -129,8 +128,7 @@ engine::Routine GameModeMainMenu::MenuRoutine() {
   WatchStoryCompletion();
 
   if (ReplayMode) {
-    GetWorld().Service<engine::SceneManager>().LoadSceneAsync(kHeartWindow,
-                                                              engine::LoadSceneMode::Additive);
+    RequestScene(kHeartWindow, engine::LoadSceneMode::Additive, "The heart window did not open");
     GetWorld().Service<engine::Screen>().SetSleepTimeout(engine::Screen::SystemSetting);
     ReplayMode = false;
   }
@@ -224,8 +222,8 @@ void GameModeMainMenu::WatchStoryCompletion() {
   if (stampedStage < lastStage) {
     book->interactable = false;
     After(stampTime + kStampToWindowSeconds, [this] {
-      GetWorld().Service<engine::SceneManager>().LoadSceneAsync(kReplayWindow,
-                                                                engine::LoadSceneMode::Additive);
+      RequestScene(kReplayWindow, engine::LoadSceneMode::Additive,
+                   "The replay window did not open");
       if (engine::PageCurlBook* b = bookPage.Get()) b->interactable = true;
     });
   } else {
