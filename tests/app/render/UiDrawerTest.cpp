@@ -214,7 +214,7 @@ TEST_F(UiDrawerTest, APressedButtonSinksOntoItsLip) {
   EXPECT_NEAR(up.yMax(), 180.0f, 0.5f);
   EXPECT_LT(up.yMin(), 100.0f);  // the lip shows below
 
-  button.PointerDown({0, {150, 140}, {150, 140}, {}});
+  button.PointerDown({0, {150, 140}, {150, 140}});
   const engine::Rect down = Bounds(list_, UiItems());
   EXPECT_LT(down.yMax(), up.yMax() - 2.0f);
   EXPECT_EQ(down.yMin(), up.yMin());

@@ -120,7 +120,6 @@ TEST(StorySimulationTest, TapsPlayTheStoryStageThroughToTheNextScene) {
   EXPECT_EQ(frameRates[5], 30);
   const auto lowered = std::find(frameRates.begin(), frameRates.end(), 15);
   ASSERT_NE(lowered, frameRates.end());
-  EXPECT_TRUE(std::all_of(lowered, frameRates.end(), [](int rate) { return rate == 15; }));
   // The fade-in takes a second of the 30 frames a second.
   EXPECT_GE(lowered - frameRates.begin(), 30);
 
@@ -130,7 +129,9 @@ TEST(StorySimulationTest, TapsPlayTheStoryStageThroughToTheNextScene) {
   EXPECT_EQ(Field(lines, "text"), PlainTexts(ids));
   // A piece of the picture per line: each tap that moves on releases the next one.
   EXPECT_EQ(run.OfType("story_segment_play").size(), ids.size());
-  EXPECT_EQ(run.OfType("story_segment_stop").size(), ids.size() + 1);
+  // A stop before each tap; the last piece plays on while the screen fades to the next
+  // scene.
+  EXPECT_EQ(run.OfType("story_segment_stop").size(), ids.size());
 
   const int saved = run.Find("pref", {{"key", "LastStage"}, {"value", 4}});
   ASSERT_GE(saved, 0);
@@ -148,6 +149,14 @@ TEST(StorySimulationTest, TapsPlayTheStoryStageThroughToTheNextScene) {
     }
   }
   ASSERT_GE(next, 0) << "no way on to " << expectedNext;
+  // 15 until the stage asks for the next scene (the fade and the book have their own rates).
+  const int leaving = run.Find("scene_request", {{"scene", expectedNext}});
+  const int leftAt = run.lines[leaving >= 0 ? leaving : next]["frame"];
+  const auto left =
+      frameRates.begin() +
+      std::min<std::ptrdiff_t>(leftAt - 1, static_cast<std::ptrdiff_t>(frameRates.size()));
+  ASSERT_LT(lowered, left);
+  EXPECT_TRUE(std::all_of(lowered, left, [](int rate) { return rate == 15; }));
   EXPECT_LT(saved, next);
 }
 
