@@ -14,6 +14,7 @@
 
 #include "app/desktop/FingerSlots.h"
 #include "app/desktop/FramePacer.h"
+#include "app/desktop/SdlScreenSleep.h"
 #include "app/desktop/WindowCoordinates.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/SdlBackend.h"
@@ -94,12 +95,16 @@ class DesktopSession {
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
       world_.Service<engine::Screen>().SetDisplaySize(mode.w, mode.h);
     }
+    // SDL turns the screensaver off for every window; the game decides instead.
+    world_.Service<engine::Screen>().SetSleepControl(std::make_unique<SdlScreenSleep>());
     // Before the first frame: the rail grid measures the screen when its scene starts.
     UpdateScreenSize();
     frames_->SetShowLabel(booted_.demo);
   }
 
   ~DesktopSession() {
+    // The world outlives SDL: its last scene restores the setting after the window is gone.
+    world_.Service<engine::Screen>().SetSleepControl(nullptr);
     target_.reset();
     backend_.reset();  // textures before their renderer
   }

@@ -48,7 +48,14 @@ void Screen::SetSleepTimeout(int timeout) {
                " refused: use seconds > 0, NeverSleep (-1) or SystemSetting (-2)");
     return;
   }
+  if (timeout == sleepTimeout_) return;
   sleepTimeout_ = timeout;
+  sleepControl_->Apply(timeout);
+}
+
+void Screen::SetSleepControl(std::unique_ptr<ScreenSleep> control) {
+  sleepControl_ = control ? std::move(control) : std::make_unique<LoggedScreenSleep>();
+  sleepControl_->Apply(sleepTimeout_);
 }
 
 void Screen::SetDpi(float dpi) {

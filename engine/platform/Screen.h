@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "engine/core/World.h"
 #include "engine/math/Rect.h"
+#include "engine/platform/ScreenSleep.h"
 
 namespace engine {
 
@@ -37,8 +39,12 @@ class Screen final : public WorldService {
   void ResetSafeArea() { safeArea_.reset(); }
 
   int SleepTimeout() const { return sleepTimeout_; }
-  // A positive number of seconds, NeverSleep or SystemSetting; others are refused.
+  // A positive number of seconds, NeverSleep or SystemSetting; others are refused. A
+  // change is handed to the platform's sleep control.
   void SetSleepTimeout(int timeout);
+  // The platform's way of keeping the screen awake; null goes back to the logged one.
+  // The new control is told the current timeout at once.
+  void SetSleepControl(std::unique_ptr<ScreenSleep> control);
 
   float Dpi() const { return dpi_; }
   void SetDpi(float dpi);
@@ -54,6 +60,7 @@ class Screen final : public WorldService {
   int height_ = DefaultHeight;
   std::optional<Rect> safeArea_;
   int sleepTimeout_ = SystemSetting;
+  std::unique_ptr<ScreenSleep> sleepControl_ = std::make_unique<LoggedScreenSleep>();
   float dpi_ = 96.0f;
   int displayWidth_ = 0;
   int displayHeight_ = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -92,6 +95,43 @@ TEST(ScreenTest, EachWorldHasItsOwnScreen) {
     EXPECT_EQ(Screen::Get().Width(), 1280);
   }
   EXPECT_EQ(Screen::Get().Width(), 1024);
+}
+
+// Keeps what the platform was told.
+class RecordingSleep final : public ScreenSleep {
+ public:
+  explicit RecordingSleep(std::vector<int>& told) : told_(told) {}
+  void Apply(int timeout) override { told_.push_back(timeout); }
+
+ private:
+  std::vector<int>& told_;
+};
+
+TEST(ScreenTest, TheSleepControlIsToldEachChangeOnce) {
+  World world;
+  Screen& screen = Screen::Get();
+  std::vector<int> told;
+  screen.SetSleepControl(std::make_unique<RecordingSleep>(told));
+  screen.SetSleepTimeout(Screen::NeverSleep);
+  screen.SetSleepTimeout(Screen::NeverSleep);
+  {
+    ScopedLogCapture log;
+    screen.SetSleepTimeout(0);
+  }
+  screen.SetSleepTimeout(Screen::SystemSetting);
+  // Told the current setting when installed, then only the changes.
+  EXPECT_EQ(told,
+            (std::vector<int>{Screen::SystemSetting, Screen::NeverSleep, Screen::SystemSetting}));
+}
+
+TEST(ScreenTest, WithoutAPlatformControlTheSleepSettingIsLogged) {
+  World world;
+  Screen& screen = Screen::Get();
+  ScopedLogCapture log;
+  screen.SetSleepTimeout(Screen::NeverSleep);
+  EXPECT_TRUE(log.Contains("Screen sleep: kept awake"));
+  screen.SetSleepTimeout(Screen::SystemSetting);
+  EXPECT_TRUE(log.Contains("Screen sleep: the device's own setting"));
 }
 
 }  // namespace
