@@ -31,6 +31,9 @@ const Canvas& Canvas::RootCanvas() const {
 
 Camera* Canvas::EventCamera() const {
   const Canvas& root = RootCanvas();
+  if (root.renderMode == RenderMode::WorldSpace) {
+    return root.worldCamera ? root.worldCamera.Get() : Camera::Main();
+  }
   if (root.renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
   return root.worldCamera.Get();
 }
@@ -66,12 +69,18 @@ float Canvas::EffectiveScaleFactor() const {
 }
 
 Vector2 Canvas::Size() const {
+  if (renderMode == RenderMode::WorldSpace) {
+    const RectTransform* rect = GetComponent<RectTransform>();
+    return rect ? rect->sizeDelta_ : Vector2{};
+  }
   const Rect pixels = PixelRect();
   const float scale = EffectiveScaleFactor();
   return {pixels.width / scale, pixels.height / scale};
 }
 
 bool Canvas::PlaceRoot() {
+  // A world panel is placed by the scene, and its rectangle is its own.
+  if (renderMode == RenderMode::WorldSpace) return false;
   RectTransform* rect = GetComponent<RectTransform>();
   const Vector2 size = Size();
   Transform& placed = GetTransform();
@@ -171,7 +180,8 @@ void Canvas::OnDisable() {
 void Canvas::Describe(ComponentType<Canvas>& type) {
   type.Field("renderMode", &Canvas::renderMode,
              {{"ScreenSpaceOverlay", RenderMode::ScreenSpaceOverlay},
-              {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera}})
+              {"ScreenSpaceCamera", RenderMode::ScreenSpaceCamera},
+              {"WorldSpace", RenderMode::WorldSpace}})
       .Field("worldCamera", &Canvas::worldCamera)
       .Field("planeDistance", &Canvas::planeDistance)
       .Field("sortingLayerName", &Canvas::sortingLayerName)

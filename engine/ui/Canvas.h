@@ -18,8 +18,11 @@ class RectTransform;
 
 // How a root canvas is shown. Overlay: drawn over everything, its world space is screen
 // pixels (origin bottom left). Camera: a plane `planeDistance` in front of `worldCamera`,
-// filling its view, drawn through it; without a camera it behaves as an overlay.
-enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+// filling its view, drawn through it; without a camera it behaves as an overlay. World: a
+// panel in the scene where its transform puts it (it may ride on a moving object), of
+// its own rectangle's size in its own units, seen through `worldCamera` or else the
+// main camera.
+enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
 // How canvas units relate to screen pixels. Constant: `scaleFactor` pixels per unit.
 // With the screen size: a canvas designed at `referenceResolution` is scaled to the
@@ -52,8 +55,8 @@ class Canvas final : public Component {
   bool IsRootCanvas() const;
   const Canvas& RootCanvas() const;
   Canvas& RootCanvas() { return const_cast<Canvas&>(std::as_const(*this).RootCanvas()); }
-  // The camera that sees this canvas: the root's camera in camera mode, else null
-  // (screen pixels are its world space).
+  // The camera that sees this canvas: the root's camera in camera mode, the root's or the
+  // main camera in world mode, else null (screen pixels are its world space).
   Camera* EventCamera() const;
   bool IsOverlay() const { return EventCamera() == nullptr; }
 

@@ -269,5 +269,34 @@ TEST(CanvasTest, RootCanvasesAreOrderedOverlaysOnTopThenSortingOrderThenCreation
   EXPECT_EQ(world.Service<EventSystem>().RootCanvases().size(), 4u);
 }
 
+TEST(CanvasTest, AWorldCanvasStaysWhereItsParentCarriesItSeenByTheMainCamera) {
+  World world;
+  GameObject& eye = world.CreateGameObject("Main Camera");
+  eye.SetTag("MainCamera");
+  Camera& camera = eye.AddComponent<Camera>();
+  GameObject& carrier = world.CreateGameObject("Car");
+  carrier.GetTransform().SetPosition({3.0f, 0.0f, 1.0f});
+  GameObject& panel = world.CreateGameObject("Panel");
+  panel.GetTransform().SetParent(&carrier.GetTransform(), false);
+  Canvas& canvas = panel.AddComponent<Canvas>();
+  canvas.renderMode = RenderMode::WorldSpace;
+  // Placed after the mode is set, as a scene file's fields are before the canvas wakes.
+  panel.GetTransform().SetLocalPosition({0.75f, 0.5f, 0.0f});
+  panel.GetTransform().SetLocalRotation(Quaternion::Identity());
+  panel.GetTransform().SetLocalScale(Vector3::One() * 0.01f);
+  RectTransform& rect = *panel.GetComponent<RectTransform>();
+  rect.SetSizeDelta({200.0f, 80.0f});
+  EXPECT_EQ(canvas.EventCamera(), &camera);
+  EXPECT_FALSE(canvas.IsOverlay());
+
+  canvas.UpdateLayout();
+  carrier.GetTransform().SetPosition({-2.0f, 0.0f, 1.0f});
+  canvas.UpdateLayout();
+  ExpectNear(panel.GetTransform().Position(), {-1.25f, 0.5f, 1.0f});
+  EXPECT_EQ(rect.GetRect().size(), (Vector2{200.0f, 80.0f}));
+  const auto corners = rect.GetWorldCorners();
+  ExpectNear(corners[2], {-1.25f + 1.0f, 0.5f + 0.4f, 1.0f});
+}
+
 }  // namespace
 }  // namespace engine
