@@ -9,6 +9,9 @@
 #include "game/flow/DeleteDataButton.h"
 #include "game/flow/EasyButton.h"
 #include "game/flow/GameModeBoot.h"
+#include "game/flow/GameModeEnding.h"
+#include "game/flow/GameModeEnding2.h"
+#include "game/flow/GameModeEpilogue.h"
 #include "game/flow/GameModePrologue.h"
 #include "game/flow/GameModePuzzle.h"
 #include "game/flow/GameModeStory.h"
@@ -65,6 +68,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<UnloadSceneButton>("UnloadSceneButton");
   registry.Register<PageAnime>("PageAnime");
   registry.Register<StageMenuWindow>("StageMenuWindow");
+  registry.Register<GameModeEnding>("GameModeEnding");
+  registry.Register<GameModeEnding2>("GameModeEnding2");
+  registry.Register<GameModeEpilogue>("GameModeEpilogue");
   RegisterRailComponents(registry);
   RegisterStageComponents(registry);
   RegisterSceneryComponents(registry);

@@ -60,7 +60,8 @@ std::shared_ptr<engine::SceneLoadOperation> BeginSceneChange(const std::string& 
 }
 
 engine::Routine FadeToScene(std::shared_ptr<engine::SceneLoadOperation> load, float fadeSeconds,
-                            std::string failure, std::function<void()> whenCovered) {
+                            std::string failure, std::function<void()> whenCovered,
+                            float holdSeconds) {
   if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) {
     engine::TweenPtr fade = ui->FadeOut(fadeSeconds);
     std::function<bool()> coveredOrFailed = [fade, load] {
@@ -68,6 +69,7 @@ engine::Routine FadeToScene(std::shared_ptr<engine::SceneLoadOperation> load, fl
     };
     co_await engine::WaitUntil(coveredOrFailed);
   }
+  if (holdSeconds > 0.0f && !load->IsDone()) co_await engine::WaitSeconds(holdSeconds);
   if (!load->IsDone()) {
     if (whenCovered) whenCovered();
     load->SetAllowSceneActivation(true);

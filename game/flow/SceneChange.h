@@ -44,12 +44,13 @@ engine::rx::Observable<engine::rx::Unit> FirstClickWithoutSceneChange(engine::Bu
 std::shared_ptr<engine::SceneLoadOperation> BeginSceneChange(const std::string& sceneName,
                                                              const std::string& failure);
 
-// Fades out over `fadeSeconds`, runs `whenCovered` (may be empty) and lets `load`
-// activate, which ends the caller's scene and this routine with it. Returning means the
-// scene never came; a load that fails while the screen darkens turns the fade back at
-// once, before `whenCovered`.
+// Fades out over `fadeSeconds`, keeps the screen dark for `holdSeconds` more, runs
+// `whenCovered` (may be empty) and lets `load` activate, which ends the caller's scene
+// and this routine with it. Returning means the scene never came; a load that fails
+// while the screen darkens turns the fade back at once, before `whenCovered`.
 engine::Routine FadeToScene(std::shared_ptr<engine::SceneLoadOperation> load, float fadeSeconds,
-                            std::string failure, std::function<void()> whenCovered);
+                            std::string failure, std::function<void()> whenCovered,
+                            float holdSeconds = 0.0f);
 
 // The way a button leaves the main scene: begins the change, fades the voice out with the
 // screen when `stopVoice`, fades out and lets the scene activate. Returning means the

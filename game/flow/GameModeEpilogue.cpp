@@ -1,0 +1,208 @@
+#include "game/flow/GameModeEpilogue.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/routine/RoutineScheduler.h"
+#include "engine/routine/RoutineWait.h"
+#include "engine/rx/FrameStreams.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RichText.h"
+#include "game/audio/EffectManager.h"
+#include "game/devtools/SimulationEvents.h"
+#include "game/flow/SceneChange.h"
+#include "game/flow/TapWait.h"
+#include "game/story/RubyTextPro.h"
+#include "game/story/TextData.h"
+#include "game/ui/UISystem.h"
+
+namespace game {
+namespace {
+
+constexpr float kBgmVolume = 0.2f;
+constexpr float kShowSeconds = 1.5f;
+// The first picture's lines stay this long between their fades.
+constexpr float kFirstLinesHold = 19.0f;
+// The content's first picture lasts this long, then the music goes.
+constexpr float kFirstPictureSeconds = 18.7f;
+constexpr float kSilenceSeconds = 2.8f;
+constexpr float kLeaveSeconds = 3.0f;
+constexpr float kSegmentSeconds = 2.0f;
+
+// The pictures in 2-second pieces: the animator holds still at each mark until the next
+// piece is asked for.
+class StoryAnimationSegments {
+ public:
+  StoryAnimationSegments(engine::Component& owner, engine::Animator* animator, std::string name)
+      : owner_(owner), state_(std::make_shared<State>()) {
+    state_->animator = engine::Ref<engine::Animator>(animator);
+    state_->name = std::move(name);
+    if (animator) animator->Play(state_->name);
+  }
+
+  // Once the state has been entered: from now on the animator stops at every mark.
+  void Begin() {
+    engine::Animator* animator = state_->animator.Get();
+    if (!animator) return;
+    state_->length = animator->GetCurrentAnimatorStateInfo(0).length;
+    state_->nextTime = kSegmentSeconds;
+    std::shared_ptr<State> state = state_;
+    engine::World* world = &owner_.GetWorld();
+    engine::rx::EveryUpdate(owner_).Subscribe([state, world] {
+      engine::Animator* live = state->animator.Get();
+      if (!live || !live->IsEnabled()) return;
+      const float at = live->GetCurrentAnimatorStateInfo(0).normalizedTime * state->length;
+      if (at > state->nextTime - world->GetTime().deltaTime) live->SetEnabled(false);
+    });
+  }
+
+  // Plays on from the mark it stands at to the next.
+  void PlayNext() {
+    engine::Animator* animator = state_->animator.Get();
+    if (!animator || state_->length <= 0.0f) return;
+    animator->SetEnabled(true);
+    animator->Play(state_->name, 0, state_->nextTime / state_->length);
+    state_->nextTime += kSegmentSeconds;
+  }
+
+ private:
+  struct State {
+    engine::Ref<engine::Animator> animator;
+    std::string name;
+    float length = 0.0f;
+    float nextTime = kSegmentSeconds;
+  };
+  engine::Component& owner_;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace
+
+void GameModeEpilogue::Describe(engine::ComponentType<GameModeEpilogue>& type) {
+  type.Field("textIds", &GameModeEpilogue::textIds)
+      .Field("textUI0", &GameModeEpilogue::textUI0)
+      .Field("textUI1", &GameModeEpilogue::textUI1)
+      .Field("textUI2", &GameModeEpilogue::textUI2)
+      .Field("textCenterUI", &GameModeEpilogue::textCenterUI)
+      .Field("storyAnimation", &GameModeEpilogue::storyAnimation);
+  DescribeBase(type);
+}
+
+void GameModeEpilogue::Start() { engine::StartRoutine(*this, EpilogueRoutine()); }
+
+std::string GameModeEpilogue::TextIdAt(size_t index) {
+  if (index < textIds.size()) return textIds[index];
+  if (!shortListLogged_) {
+    shortListLogged_ = true;
+    engine::Log::Error("The epilogue needs four text ids, its scene gives " +
+                       std::to_string(textIds.size()));
+  }
+  return {};
+}
+
+void GameModeEpilogue::ShowLine(engine::GameObject* target, const std::string& id) {
+  if (!target || id.empty()) return;
+  TextData* table = TextData::Get();
+  const std::string text = table ? table->GetText(id) : id;
+  if (RubyTextPro* ruby = target->GetComponent<RubyTextPro>()) {
+    ruby->Restructur(text);
+  } else {
+    engine::Log::Error("The epilogue's \"" + target->Name() + "\" has no RubyTextPro");
+  }
+  if (SimulationEvents::Active()) {
+    const engine::RichText* shown = target->GetComponent<engine::RichText>();
+    SimulationEvents::Emit("epilogue_line",
+                           {{"object", target->Name()},
+                            {"id", id},
+                            {"text", shown ? shown->PlainText() : WithoutTags(text)}});
+  }
+}
+
+void GameModeEpilogue::FadeGroup(engine::GameObject* target, float to, float seconds) {
+  engine::CanvasGroup* group = target ? target->GetComponent<engine::CanvasGroup>() : nullptr;
+  if (!group) return;
+  engine::Ref<engine::CanvasGroup> ref(*group);
+  engine::tweens::To([ref] { return ref ? ref->Alpha() : 0.0f; },
+                     [ref](float alpha) {
+                       if (ref) ref->SetAlpha(alpha);
+                     },
+                     to, seconds)
+      ->SetEase(engine::Ease::OutCubic)
+      .SetLink(*target);
+}
+
+engine::Routine GameModeEpilogue::EpilogueRoutine() {
+  engine::World& world = GetWorld();
+  world.SetTargetFrameRate(30);
+  // Without a text table or a UI layer at all (headless tools) there is nothing to wait for.
+  co_await engine::WaitUntil([] {
+    const TextData* texts = TextData::Get();
+    return !texts || texts->IsSetuped();
+  });
+  co_await engine::WaitUntil([] {
+    const UISystem* ui = UISystem::Get();
+    return !ui || ui->IsSetuped();
+  });
+
+  EffectManager* effects = EffectManager::Get();
+  if (effects) effects->PlayBgm("SoundBgmMountain01", false, kBgmVolume);
+  if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) ui->FadeIn(1.0f);
+  co_await engine::WaitSeconds(0.5f);
+
+  const std::string first = TextIdAt(0);
+  if ((effects = EffectManager::Get()) && !first.empty()) effects->PlayVoice(first, kVoiceVolume);
+  ShowLine(textUI0.Get(), first);
+  ShowLine(textUI1.Get(), TextIdAt(1));
+  ShowLine(textUI2.Get(), TextIdAt(2));
+  if (engine::GameObject* lines = textUI0.Get()) {
+    if (auto* group = lines->GetComponent<engine::CanvasGroup>()) {
+      group->SetAlpha(0.0f);
+      engine::Ref<engine::CanvasGroup> ref(*group);
+      auto alphaOf = [ref] { return ref ? ref->Alpha() : 0.0f; };
+      auto setAlpha = [ref](float alpha) {
+        if (ref) ref->SetAlpha(alpha);
+      };
+      auto show = engine::tweens::To(alphaOf, setAlpha, 1.0f, kShowSeconds);
+      show->SetEase(engine::Ease::OutCubic);
+      auto hide = engine::tweens::To(alphaOf, setAlpha, 0.0f, kShowSeconds);
+      hide->SetEase(engine::Ease::InCubic);
+      auto sequence = engine::tweens::Sequence();
+      sequence->Append(show).AppendInterval(kFirstLinesHold).Append(hide);
+      sequence->SetLink(*lines);
+    }
+  }
+
+  const std::string animationName = world.ActiveScene().Name();
+  StoryAnimationSegments segments(*this, storyAnimation.Get(), animationName);
+  co_await engine::NextFrame();
+  segments.Begin();
+
+  co_await engine::WaitSeconds(kFirstPictureSeconds);
+  if ((effects = EffectManager::Get())) effects->StopBgm(1.0f);
+  co_await engine::WaitSeconds(kSilenceSeconds);
+
+  segments.PlayNext();
+  // The final line is spoken with the second line's voice, as the content was made.
+  const std::string voice = TextIdAt(1);
+  if ((effects = EffectManager::Get()) && !voice.empty()) effects->PlayVoice(voice, kVoiceVolume);
+  ShowLine(textCenterUI.Get(), TextIdAt(3));
+  FadeGroup(textCenterUI.Get(), 1.0f, kShowSeconds);
+
+  co_await WaitTouchBegan(GetGameObject());
+  co_await engine::NextFrame();
+
+  if (IsSceneChangeUnderWay(world.Service<engine::SceneManager>())) co_return;
+  const std::string failure = "Scene transition to 'Title' failed";
+  if (auto load = BeginSceneChange("Title", failure)) {
+    co_await FadeToScene(load, kLeaveSeconds, failure, {}, kLeaveSeconds);
+  }
+}
+
+}  // namespace game
