@@ -1,14 +1,12 @@
 #include "game/flow/GameModeEpilogue.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/routine/RoutineWait.h"
-#include "engine/rx/FrameStreams.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Sequence.h"
@@ -20,6 +18,7 @@
 #include "game/flow/SceneChange.h"
 #include "game/flow/TapWait.h"
 #include "game/story/RubyTextPro.h"
+#include "game/story/StoryAnimationSegments.h"
 #include "game/story/TextData.h"
 #include "game/ui/UISystem.h"
 
@@ -34,55 +33,6 @@ constexpr float kFirstLinesHold = 19.0f;
 constexpr float kFirstPictureSeconds = 18.7f;
 constexpr float kSilenceSeconds = 2.8f;
 constexpr float kLeaveSeconds = 3.0f;
-constexpr float kSegmentSeconds = 2.0f;
-
-// The pictures in 2-second pieces: the animator holds still at each mark until the next
-// piece is asked for.
-class StoryAnimationSegments {
- public:
-  StoryAnimationSegments(engine::Component& owner, engine::Animator* animator, std::string name)
-      : owner_(owner), state_(std::make_shared<State>()) {
-    state_->animator = engine::Ref<engine::Animator>(animator);
-    state_->name = std::move(name);
-    if (animator) animator->Play(state_->name);
-  }
-
-  // Once the state has been entered: from now on the animator stops at every mark.
-  void Begin() {
-    engine::Animator* animator = state_->animator.Get();
-    if (!animator) return;
-    state_->length = animator->GetCurrentAnimatorStateInfo(0).length;
-    state_->nextTime = kSegmentSeconds;
-    std::shared_ptr<State> state = state_;
-    engine::World* world = &owner_.GetWorld();
-    engine::rx::EveryUpdate(owner_).Subscribe([state, world] {
-      engine::Animator* live = state->animator.Get();
-      if (!live || !live->IsEnabled()) return;
-      const float at = live->GetCurrentAnimatorStateInfo(0).normalizedTime * state->length;
-      if (at > state->nextTime - world->GetTime().deltaTime) live->SetEnabled(false);
-    });
-  }
-
-  // Plays on from the mark it stands at to the next.
-  void PlayNext() {
-    engine::Animator* animator = state_->animator.Get();
-    if (!animator || state_->length <= 0.0f) return;
-    animator->SetEnabled(true);
-    animator->Play(state_->name, 0, state_->nextTime / state_->length);
-    state_->nextTime += kSegmentSeconds;
-  }
-
- private:
-  struct State {
-    engine::Ref<engine::Animator> animator;
-    std::string name;
-    float length = 0.0f;
-    float nextTime = kSegmentSeconds;
-  };
-  engine::Component& owner_;
-  std::shared_ptr<State> state_;
-};
-
 }  // namespace
 
 void GameModeEpilogue::Describe(engine::ComponentType<GameModeEpilogue>& type) {
@@ -179,10 +129,12 @@ engine::Routine GameModeEpilogue::EpilogueRoutine() {
     }
   }
 
-  const std::string animationName = world.ActiveScene().Name();
-  StoryAnimationSegments segments(*this, storyAnimation.Get(), animationName);
+  StoryAnimationSegments segments;
+  if (engine::Animator* pictures = storyAnimation.Get()) {
+    segments.Start(*pictures, world.ActiveScene().Name());
+  }
   co_await engine::NextFrame();
-  segments.Begin();
+  segments.Hold(*this);
 
   co_await engine::WaitSeconds(kFirstPictureSeconds);
   if ((effects = EffectManager::Get())) effects->StopBgm(1.0f);
