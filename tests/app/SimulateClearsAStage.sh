@@ -12,20 +12,12 @@ mkdir -p "$work"
 "$railbook" simulate --scene 000001_Puzzle --frames 400 --script "$script" \
   --log "$work/log.jsonl" --data-dir "$work/data"
 
-# Each pattern must appear on a later line than the one before.
-awk '
-  BEGIN {
-    n = split("\"type\":\"car_state\",\"car\":\"TrainRed_1\",\"from\":\"Neutral\",\"to\":\"Advance\"|" \
-              "\"type\":\"couple\",\"car\":\"TrainRed_1\",\"with\":\"TrainRed_2\"|" \
-              "\"type\":\"clear\",\"stage\":1|" \
-              "\"key\":\"ClearNormal000001\",\"value\":1|" \
-              "\"type\":\"scene_load\",\"scene\":\"StageUI_Clear1\"|" \
-              "\"type\":\"scene_load\",\"scene\":\"000002_Puzzle\"", want, "|")
-    i = 1
-  }
-  i <= n && index($0, want[i]) { i++ }
-  END {
-    if (i <= n) { print "event log: missing, or out of order: " want[i]; exit 1 }
-  }' "$work/log.jsonl"
+sh "$(dirname "$0")/ExpectInOrder.sh" "$work/log.jsonl" \
+  '"type":"car_state","car":"TrainRed_1","from":"Neutral","to":"Advance"' \
+  '"type":"couple","car":"TrainRed_1","with":"TrainRed_2"' \
+  '"type":"clear","stage":1' \
+  '"key":"ClearNormal000001","value":1' \
+  '"type":"scene_load","scene":"StageUI_Clear1"' \
+  '"type":"scene_load","scene":"000002_Puzzle"'
 test -s "$work/data/Replay000001.dat" || { echo "no recording of stage 1 kept"; exit 1; }
 echo "simulate cleared 000001_Puzzle and moved on to 000002_Puzzle"
