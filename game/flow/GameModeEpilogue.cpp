@@ -17,6 +17,7 @@
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/SceneChange.h"
 #include "game/flow/TapWait.h"
+#include "game/story/RubyMarkup.h"
 #include "game/story/RubyTextPro.h"
 #include "game/story/StoryAnimationSegments.h"
 #include "game/story/TextData.h"
@@ -33,6 +34,23 @@ constexpr float kFirstLinesHold = 19.0f;
 constexpr float kFirstPictureSeconds = 18.7f;
 constexpr float kSilenceSeconds = 2.8f;
 constexpr float kLeaveSeconds = 3.0f;
+
+// A fade of the group's opacity, ending with the group's object.
+engine::TweenPtr Fade(engine::CanvasGroup& group, float to, engine::Ease ease) {
+  engine::Ref<engine::CanvasGroup> ref(group);
+  auto tween = engine::tweens::To([ref] { return ref ? ref->Alpha() : 0.0f; },
+                                  [ref](float alpha) {
+                                    if (ref) ref->SetAlpha(alpha);
+                                  },
+                                  to, kShowSeconds);
+  tween->SetEase(ease).SetLink(group.GetGameObject());
+  return tween;
+}
+
+engine::CanvasGroup* GroupOf(engine::GameObject* object) {
+  return object ? object->GetComponent<engine::CanvasGroup>() : nullptr;
+}
+
 }  // namespace
 
 void GameModeEpilogue::Describe(engine::ComponentType<GameModeEpilogue>& type) {
@@ -68,24 +86,12 @@ void GameModeEpilogue::ShowLine(engine::GameObject* target, const std::string& i
   }
   if (SimulationEvents::Active()) {
     const engine::RichText* shown = target->GetComponent<engine::RichText>();
-    SimulationEvents::Emit("epilogue_line",
-                           {{"object", target->Name()},
-                            {"id", id},
-                            {"text", shown ? shown->PlainText() : WithoutTags(text)}});
+    SimulationEvents::Emit(
+        "epilogue_line",
+        {{"object", target->Name()},
+         {"id", id},
+         {"text", shown ? shown->PlainText() : WithoutTags(ParseRubyMarkup(text).text)}});
   }
-}
-
-void GameModeEpilogue::FadeGroup(engine::GameObject* target, float to, float seconds) {
-  engine::CanvasGroup* group = target ? target->GetComponent<engine::CanvasGroup>() : nullptr;
-  if (!group) return;
-  engine::Ref<engine::CanvasGroup> ref(*group);
-  engine::tweens::To([ref] { return ref ? ref->Alpha() : 0.0f; },
-                     [ref](float alpha) {
-                       if (ref) ref->SetAlpha(alpha);
-                     },
-                     to, seconds)
-      ->SetEase(engine::Ease::OutCubic)
-      .SetLink(*target);
 }
 
 engine::Routine GameModeEpilogue::EpilogueRoutine() {
@@ -101,32 +107,27 @@ engine::Routine GameModeEpilogue::EpilogueRoutine() {
     return !ui || ui->IsSetuped();
   });
 
-  EffectManager* effects = EffectManager::Get();
-  if (effects) effects->PlayBgm("SoundBgmMountain01", false, kBgmVolume);
+  if (EffectManager* effects = EffectManager::Get()) {
+    effects->PlayBgm("SoundBgmMountain01", false, kBgmVolume);
+  }
   if (UISystem* ui = UISystem::Get(); ui && ui->IsSetuped()) ui->FadeIn(1.0f);
   co_await engine::WaitSeconds(0.5f);
 
   const std::string first = TextIdAt(0);
-  if ((effects = EffectManager::Get()) && !first.empty()) effects->PlayVoice(first, kVoiceVolume);
+  if (EffectManager* effects = EffectManager::Get(); effects && !first.empty()) {
+    effects->PlayVoice(first, kVoiceVolume);
+  }
   ShowLine(textUI0.Get(), first);
   ShowLine(textUI1.Get(), TextIdAt(1));
   ShowLine(textUI2.Get(), TextIdAt(2));
-  if (engine::GameObject* lines = textUI0.Get()) {
-    if (auto* group = lines->GetComponent<engine::CanvasGroup>()) {
-      group->SetAlpha(0.0f);
-      engine::Ref<engine::CanvasGroup> ref(*group);
-      auto alphaOf = [ref] { return ref ? ref->Alpha() : 0.0f; };
-      auto setAlpha = [ref](float alpha) {
-        if (ref) ref->SetAlpha(alpha);
-      };
-      auto show = engine::tweens::To(alphaOf, setAlpha, 1.0f, kShowSeconds);
-      show->SetEase(engine::Ease::OutCubic);
-      auto hide = engine::tweens::To(alphaOf, setAlpha, 0.0f, kShowSeconds);
-      hide->SetEase(engine::Ease::InCubic);
-      auto sequence = engine::tweens::Sequence();
-      sequence->Append(show).AppendInterval(kFirstLinesHold).Append(hide);
-      sequence->SetLink(*lines);
-    }
+  // The three lines fade together: the other two lie under the first.
+  if (engine::CanvasGroup* lines = GroupOf(textUI0.Get())) {
+    lines->SetAlpha(0.0f);
+    auto sequence = engine::tweens::Sequence();
+    sequence->Append(Fade(*lines, 1.0f, engine::Ease::OutCubic))
+        .AppendInterval(kFirstLinesHold)
+        .Append(Fade(*lines, 0.0f, engine::Ease::InCubic));
+    sequence->SetLink(lines->GetGameObject());
   }
 
   StoryAnimationSegments segments;
@@ -137,15 +138,19 @@ engine::Routine GameModeEpilogue::EpilogueRoutine() {
   segments.Hold(*this);
 
   co_await engine::WaitSeconds(kFirstPictureSeconds);
-  if ((effects = EffectManager::Get())) effects->StopBgm(1.0f);
+  if (EffectManager* effects = EffectManager::Get()) effects->StopBgm(1.0f);
   co_await engine::WaitSeconds(kSilenceSeconds);
 
   segments.PlayNext();
   // The final line is spoken with the second line's voice, as the content was made.
   const std::string voice = TextIdAt(1);
-  if ((effects = EffectManager::Get()) && !voice.empty()) effects->PlayVoice(voice, kVoiceVolume);
+  if (EffectManager* effects = EffectManager::Get(); effects && !voice.empty()) {
+    effects->PlayVoice(voice, kVoiceVolume);
+  }
   ShowLine(textCenterUI.Get(), TextIdAt(3));
-  FadeGroup(textCenterUI.Get(), 1.0f, kShowSeconds);
+  if (engine::CanvasGroup* card = GroupOf(textCenterUI.Get())) {
+    Fade(*card, 1.0f, engine::Ease::OutCubic);
+  }
 
   co_await WaitTouchBegan(GetGameObject());
   co_await engine::NextFrame();

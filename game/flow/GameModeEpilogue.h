@@ -32,7 +32,6 @@ class GameModeEpilogue : public GameModeBase {
   std::string TextIdAt(size_t index);
   // Shows the table text of `id` with its ruby on `target`, and tells a headless run.
   void ShowLine(engine::GameObject* target, const std::string& id);
-  void FadeGroup(engine::GameObject* target, float to, float seconds);
 
   std::vector<std::string> textIds;
   engine::Ref<engine::GameObject> textUI0;
