@@ -119,6 +119,19 @@ TEST(GameModeEndingTest, TheParadeRollsLeftUntilTheLastCarIsOffAndGoesToTheEpilo
   EXPECT_EQ(world.EventsOf("analytics").front().Field("event"), "BeginEnding");
 }
 
+TEST(GameModeEndingTest, AChildLeavingThroughTheMenuIsNotTakenToTheEpilogue) {
+  EndingWorld world;
+  EndingScene scene(world, 2, 0);
+  world.stage.Step(2);
+  // The stage menu's way out: its scene is loading, held until the screen is dark.
+  auto& scenes = world.stage.world.Service<engine::SceneManager>();
+  auto leaving = scenes.LoadSceneAsync("StageUI", engine::LoadSceneMode::Single);
+  leaving->SetAllowSceneActivation(false);
+  ASSERT_TRUE(world.StepUntil([&] { return !world.EventsOf("parade_end").empty(); }, 600));
+  world.stage.Step(10);
+  EXPECT_EQ(scenes.GetSceneByName("Epilogue"), nullptr);
+}
+
 struct WatchCase {
   const char* name;
   int stampedNext;
