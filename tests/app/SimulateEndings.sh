@@ -2,7 +2,7 @@
 # Runs `railbook simulate` from "Ending2" with a script of two taps (one after the praise,
 # one after the epilogue's final line), then checks the event log tells the closing scenes
 # in order: the parade with its panels rolls off and leads to the epilogue, whose lines
-# show, and the last tap asks for the title (not built yet: refused and logged).
+# show, and the last tap goes back to the title.
 # Usage: SimulateEndings.sh RAILBOOK SCRIPT WORKDIR
 set -eu
 railbook=$1
@@ -23,7 +23,8 @@ sh "$(dirname "$0")/ExpectInOrder.sh" "$work/log.jsonl" \
   '"type":"scene_load","scene":"Epilogue"' \
   '"type":"epilogue_line","object":"Lines","id":"Epilogue01"' \
   '"type":"epilogue_line","object":"Final","id":"Epilogue04"' \
-  "Scene transition to 'Title' failed"
-grep -q '"type":"final","frames":1450,"scene":"Epilogue"' "$work/log.jsonl" ||
-  { echo "the run did not stay on the epilogue after the title was refused"; exit 1; }
-echo "simulate played Ending2, Ending and Epilogue and asked for Title"
+  '"type":"scene_request","scene":"Title"' \
+  '"type":"scene_load","scene":"Title"'
+grep -q '"type":"final","frames":1650,"scene":"Title"' "$work/log.jsonl" ||
+  { echo "the run did not end on the title"; exit 1; }
+echo "simulate played Ending2, Ending and Epilogue and went back to Title"
