@@ -8,11 +8,11 @@
 #include "engine/assets/ContentLocator.h"
 #include "engine/core/Log.h"
 #include "engine/io/DataDirectory.h"
-#include "engine/io/StaleTemporaryFiles.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ContentContext.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/Storage.h"
 #include "game/GameComponents.h"
 #include "game/flow/Startup.h"
 
@@ -34,12 +34,11 @@ std::string StemOf(const std::string& path) {
 // A run killed in the middle of a save leaves its temporary file behind; nothing else
 // would ever remove it.
 void SweepDataDirectory() {
-  auto directory = engine::DataDirectory::Locate();
-  if (!directory) return;
-  const engine::TemporarySweep sweep = engine::RemoveStaleTemporaryFiles(*directory);
+  engine::Storage storage = engine::Storage::Instance();
+  const engine::StorageSweep sweep = storage.RemoveLeftovers();
   if (!sweep.removed.empty()) {
     engine::Log::Info("removed " + std::to_string(sweep.removed.size()) +
-                      " temporary file(s) of ended runs from '" + directory->string() + "'");
+                      " temporary file(s) of ended runs from '" + storage.Where() + "'");
   }
   for (const std::string& failure : sweep.failures) {
     engine::Log::Warning("data directory not swept: " + failure);

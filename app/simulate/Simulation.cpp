@@ -22,6 +22,8 @@
 #include "engine/io/DataDirectory.h"
 #include "engine/platform/Screen.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "game/flow/GameModeBase.h"
 #include "game/input/InputUtility.h"
 #include "game/ui/ChildLockWindow.h"
@@ -33,7 +35,8 @@ namespace fs = std::filesystem;
 using engine::Fail;
 
 // The data directory of the run: the one asked for, or a scratch one that goes away with
-// the run. The data directory (preferences, recordings) points at it while it lives.
+// the run. The data directory and the storage (preferences, recordings, analytics) point
+// at it while it lives.
 class RunDataDirectory {
  public:
   RunDataDirectory() = default;
@@ -55,6 +58,7 @@ class RunDataDirectory {
     }
     dir->previousOverride_ = engine::DataDirectory::Override();
     engine::DataDirectory::SetOverride(dir->path_);
+    dir->storage_.emplace(std::make_shared<engine::DesktopStorage>(dir->path_));
     return dir;
   }
 
@@ -73,6 +77,7 @@ class RunDataDirectory {
   fs::path path_;
   std::unique_ptr<ScratchDirectory> scratch_;
   std::optional<fs::path> previousOverride_;
+  std::optional<engine::ScopedStorage> storage_;
 };
 
 // While a recording is played, the stage's own recording is never written: a replayed run
@@ -246,8 +251,8 @@ engine::Result<SimulationSummary> RunSimulation(const SimulationOptions& options
   if (!dataDir) return Fail(dataDir.ErrorMessage());
   std::optional<RecordingsNotWritten> recordingsNotWritten;
   if (playback) recordingsNotWritten.emplace();
-  auto store =
-      std::make_unique<engine::Preferences>((*dataDir)->Path() / engine::Preferences::kFileName);
+  auto store = std::make_unique<engine::Preferences>(engine::Storage::Instance(),
+                                                     engine::Preferences::kFileName);
   if (!options.prefs.empty()) {
     store->DeleteAll();
     for (const auto& [key, value] : *startingPrefs) store->SetInt(key, value);

@@ -1,13 +1,9 @@
 #include "engine/prefs/Preferences.h"
 
 #include <nlohmann/json.hpp>
-#include <system_error>
 #include <utility>
 
 #include "engine/core/Log.h"
-#include "engine/io/AtomicFile.h"
-#include "engine/io/DataDirectory.h"
-#include "engine/io/FileSystem.h"
 #include "engine/prefs/PreferenceKey.h"
 #include "engine/prefs/PreferencesReader.h"
 
@@ -26,14 +22,21 @@ std::unique_ptr<Preferences>& InstanceSlot() {
 
 }  // namespace
 
-Preferences::Preferences(std::filesystem::path path, FileWriter writer)
-    : path_(std::move(path)), writer_(std::move(writer)) {
-  if (!writer_) writer_ = WriteFileAtomically;
+Preferences::Preferences(Storage storage, std::string name)
+    : storage_(std::move(storage)), name_(std::move(name)) {
+  Load();
+}
+
+Preferences::Preferences(std::filesystem::path path, FileWriter writer) {
+  if (!path.empty()) {
+    storage_.emplace(std::make_shared<DesktopStorage>(path.parent_path(), std::move(writer)));
+    name_ = path.filename().string();
+  }
   Load();
 }
 
 Preferences::~Preferences() {
-  if (!dirty_ || path_.empty()) return;
+  if (!dirty_ || !storage_) return;
   if (Status saved = Save(); !saved) {
     Log::Warning("preferences not saved: " + saved.ErrorMessage());
   }
@@ -80,16 +83,8 @@ void Preferences::DeleteAll() {
 
 Status Preferences::Save() {
   if (!dirty_) return Done{};
-  if (path_.empty()) return Fail("preferences are kept in memory only (no data directory)");
-  const std::filesystem::path directory = path_.parent_path();
-  if (!directory.empty()) {
-    if (Status made = CreateDirectories(directory); !made) {
-      return Fail("cannot save preferences to '" + path_.string() + "': " + made.ErrorMessage());
-    }
-  }
-  const std::string text = Serialize(values_);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  if (Status written = writer_(path_, std::span(bytes, text.size())); !written) {
+  if (!storage_) return Fail("preferences are kept in memory only (no data directory)");
+  if (Status written = storage_->WriteText(name_, Serialize(values_)); !written) {
     return Fail("cannot save preferences: " + written.ErrorMessage());
   }
   dirty_ = false;
@@ -117,12 +112,8 @@ Result<Values> Preferences::Parse(std::string_view text) {
 }
 
 void Preferences::Load() {
-  if (path_.empty()) return;
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path_, error);
-  if (status.type() == std::filesystem::file_type::not_found) return;
-
-  auto bytes = ReadFileBytes(path_, kMaxFileBytes);
+  if (!storage_ || !storage_->Exists(name_)) return;
+  auto bytes = storage_->Read(name_, kMaxFileBytes);
   if (!bytes) {
     StartFromDefaults(bytes.ErrorMessage());
     return;
@@ -139,42 +130,31 @@ void Preferences::Load() {
   }
 }
 
-Result<std::filesystem::path> Preferences::SetFileAside(bool keepInPlace) {
-  std::error_code error;
+Result<std::string> Preferences::SetFileAside(bool keepInPlace) {
+  const RenameMode mode = keepInPlace ? RenameMode::KeepOriginal : RenameMode::Move;
   for (int n = 1; n < 10000; ++n) {
-    std::filesystem::path aside = path_;
-    aside += ".corrupt-" + std::to_string(n);
-    if (std::filesystem::exists(std::filesystem::symlink_status(aside, error))) continue;
-    // A hard link cannot replace an existing file, so a name taken meanwhile is never
-    // overwritten; where links are not supported, rename the checked name.
-    std::filesystem::create_hard_link(path_, aside, error);
-    if (error == std::errc::file_exists) continue;
-    if (!error) {
-      if (!keepInPlace) std::filesystem::remove(path_, error);
-    } else {
-      error.clear();
-      std::filesystem::rename(path_, aside, error);
-    }
-    if (error) break;
-    return aside;
+    const std::string aside = name_ + ".corrupt-" + std::to_string(n);
+    auto renamed = storage_->Rename(name_, aside, mode);
+    if (!renamed) return Fail(renamed.ErrorMessage());
+    if (*renamed) return storage_->Location(aside);
   }
-  return Fail(error ? error.message() : std::string("no free name"));
+  return Fail("no free name");
 }
 
 void Preferences::StartFromDefaults(const std::string& reason) {
   auto aside = SetFileAside(false);
   if (!aside) {
-    Log::Warning("preferences file '" + path_.string() + "' is unreadable (" + reason +
+    Log::Warning("preferences file '" + Location() + "' is unreadable (" + reason +
                  ") and could not be moved aside: " + aside.ErrorMessage() +
                  "; starting from defaults");
     return;
   }
-  Log::Warning("preferences file '" + path_.string() + "' is unreadable (" + reason +
-               "); kept as '" + aside->string() + "', starting from defaults");
+  Log::Warning("preferences file '" + Location() + "' is unreadable (" + reason + "); kept as '" +
+               *aside + "', starting from defaults");
 }
 
 void Preferences::KeepReadableEntries(const PreferencesText& read) {
-  const std::string what = "preferences file '" + path_.string() + "' is partly unreadable (" +
+  const std::string what = "preferences file '" + Location() + "' is partly unreadable (" +
                            read.Summary() + "); kept the " + std::to_string(values_.size()) +
                            " readable keys";
   // The whole file stays as it was under another name; the store's file becomes the
@@ -186,7 +166,7 @@ void Preferences::KeepReadableEntries(const PreferencesText& read) {
   }
   dirty_ = true;
   const Status saved = Save();
-  Log::Warning(what + ", the whole file is kept as '" + aside->string() + "'" +
+  Log::Warning(what + ", the whole file is kept as '" + *aside + "'" +
                (saved ? "" : "; the readable part is not saved yet: " + saved.ErrorMessage()));
 }
 
@@ -197,11 +177,11 @@ void Preferences::Notify(WriteKind kind, std::string_view key, int value) {
 Preferences& Preferences::Instance() {
   std::unique_ptr<Preferences>& slot = InstanceSlot();
   if (!slot) {
-    auto directory = DataDirectory::Ensure();
-    if (directory) {
-      slot = std::make_unique<Preferences>(*directory / kFileName);
+    Storage storage = Storage::Instance();
+    if (Status opened = storage.Open(); opened) {
+      slot = std::make_unique<Preferences>(std::move(storage), kFileName);
     } else {
-      Log::Warning(directory.ErrorMessage() + "; preferences are kept in memory only");
+      Log::Warning(opened.ErrorMessage() + "; preferences are kept in memory only");
       slot = std::make_unique<Preferences>(std::filesystem::path{});
     }
   }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,12 +14,15 @@
 #include <vector>
 
 #include "engine/core/Result.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/Storage.h"
 
 namespace engine {
 
 struct PreferencesText;
 
-// Integer settings that survive restarts (progress, stamps, hearts), kept in one file.
+// Integer settings that survive restarts (progress, stamps, hearts), kept in one entry of the
+// storage (Storage): on the desktop the file preferences.json in the data directory.
 //
 // File format: a JSON object from key to integer, keys sorted, one per line:
 //   {
@@ -51,12 +55,12 @@ class Preferences {
     int value = 0;
   };
   using WriteObserver = std::function<void(const Write&)>;
-  // Replaces a file with the given bytes; tests inject one that fails part way.
-  using FileWriter =
-      std::function<Status(const std::filesystem::path&, std::span<const std::uint8_t>)>;
+  using FileWriter = DesktopStorage::FileWriter;
 
-  // Loads `path`. An empty path gives a store that lives in memory only (Save fails).
-  // The default writer is WriteFileAtomically.
+  // Loads the entry `name` of `storage`.
+  Preferences(Storage storage, std::string name);
+  // Loads the file at `path` (a desktop storage on its directory). An empty path gives a
+  // store that lives in memory only (Save fails). The default writer is WriteFileAtomically.
   explicit Preferences(std::filesystem::path path, FileWriter writer = {});
   ~Preferences();
   Preferences(const Preferences&) = delete;
@@ -74,7 +78,8 @@ class Preferences {
   Status Save();
 
   bool IsDirty() const { return dirty_; }
-  const std::filesystem::path& Path() const { return path_; }
+  // Where the store is kept, for messages; empty in memory only.
+  std::string Location() const { return storage_ ? storage_->Location(name_) : std::string(); }
   // Every key, sorted.
   std::vector<std::string> Keys() const;
   // Called after every SetInt, DeleteKey and DeleteAll, also those that change nothing.
@@ -85,8 +90,9 @@ class Preferences {
   static Result<std::map<std::string, int, std::less<>>> Parse(std::string_view text);
 
   // The process-wide store. Unless one was installed, the first call opens kFileName in
-  // the data directory (DataDirectory::Ensure); when there is none it warns and keeps the
-  // values in memory. Do not keep the reference across a SetInstance.
+  // the process-wide storage (Storage::Instance); when that cannot be opened (no data
+  // directory) it warns and keeps the values in memory. Do not keep the reference across a
+  // SetInstance.
   static Preferences& Instance();
   // Installs `store` as the process-wide one (null to drop it) and hands back the previous
   // one, which saves when the caller lets it go.
@@ -94,15 +100,15 @@ class Preferences {
 
  private:
   void Load();
-  // Renames the file to the first free "<name>.corrupt-<n>", or with `keepInPlace` links
-  // it there (where links work) so the file stays until the next save replaces it.
-  Result<std::filesystem::path> SetFileAside(bool keepInPlace);
+  // Renames the entry to the first free "<name>.corrupt-<n>", or with `keepInPlace` keeps
+  // it there too (where the storage can) so it stays until the next save replaces it.
+  Result<std::string> SetFileAside(bool keepInPlace);
   void StartFromDefaults(const std::string& reason);
   void KeepReadableEntries(const PreferencesText& read);
   void Notify(WriteKind kind, std::string_view key, int value);
 
-  std::filesystem::path path_;
-  FileWriter writer_;
+  std::optional<Storage> storage_;  // none: memory only
+  std::string name_;
   std::map<std::string, int, std::less<>> values_;
   bool dirty_ = false;
   WriteObserver observer_;

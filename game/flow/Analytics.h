@@ -1,6 +1,5 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "engine/core/Result.h"
@@ -9,16 +8,12 @@
 namespace game {
 
 // The game's custom analytics events. A children's game sends nothing anywhere: each
-// event is one JSON line appended to a log file in the data directory, and is told to
-// a headless run's event log.
+// event is one JSON line appended to the log entry of the storage (engine::Storage; on the
+// desktop a file in the data directory), and is told to a headless run's event log.
 class Analytics {
  public:
   using Fields = SimulationEvents::Fields;
   static constexpr const char* kFileName = "analytics.log";
-
-  // Where the log lives: the data directory unless set (tests).
-  static void SetDirectory(std::filesystem::path directory);
-  static engine::Result<std::filesystem::path> LogFilePath();
 
   // Appends {"event": name, "fields": {...}}; an empty name or an unwritable file is an
   // error for the caller.

@@ -5,22 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
-#include "engine/io/AtomicFile.h"
-#include "engine/io/DataDirectory.h"
-#include "engine/io/FileSystem.h"
 #include "engine/io/Gzip.h"
 #include "engine/rx/FrameStreams.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/Storage.h"
 #include "game/input/ReplayFormat.h"
 
 namespace game {
 namespace {
-
-// Empty: the engine's data directory.
-std::filesystem::path& ReplayDirectory() {
-  static std::filesystem::path directory;
-  return directory;
-}
 
 bool& RecordingsWritten() {
   static bool written = true;
@@ -32,18 +24,16 @@ constexpr size_t kMaxReplayFileBytes = size_t{16} << 20;
 
 }  // namespace
 
-void InputUtility::SetReplayDirectory(std::filesystem::path directory) {
-  ReplayDirectory() = std::move(directory);
-}
-
 void InputUtility::SetRecordingsWritten(bool written) { RecordingsWritten() = written; }
 
-std::filesystem::path InputUtility::ReplayFilePath(int stageNo) {
+std::string InputUtility::ReplayFileName(int stageNo) {
   char name[32];
   std::snprintf(name, sizeof name, "Replay%06d.dat", stageNo);
-  if (!ReplayDirectory().empty()) return ReplayDirectory() / name;
-  auto located = engine::DataDirectory::Locate();
-  return (located ? *located : std::filesystem::path(".")) / name;
+  return name;
+}
+
+std::filesystem::path InputUtility::ReplayFilePath(int stageNo) {
+  return engine::Storage::Instance().Location(ReplayFileName(stageNo));
 }
 
 void InputUtility::Awake() {
@@ -192,33 +182,35 @@ void InputUtility::RecordTick(const std::shared_ptr<RecordBuffer>& buffer, int t
 
 void InputUtility::EndRecord(int stageNo) {
   if (!ReplayRecordStream || !ReplayRecordStream->open || !RecordingsWritten()) return;
-  const auto path = ReplayFilePath(stageNo);
+  engine::Storage storage = engine::Storage::Instance();
+  const std::string name = ReplayFileName(stageNo);
   auto compressed = engine::GzipCompress(ReplayRecordStream->bytes);
   if (!compressed) {
-    engine::Log::Error("Replay " + path.string() + " not written: " + compressed.ErrorMessage());
+    engine::Log::Error("Replay " + storage.Location(name) +
+                       " not written: " + compressed.ErrorMessage());
     return;
   }
-  if (auto made = engine::CreateDirectories(path.parent_path()); !made) {
-    engine::Log::Error("Replay " + path.string() + " not written: " + made.ErrorMessage());
-    return;
-  }
-  if (auto written = engine::WriteFileAtomically(path, *compressed); !written) {
-    engine::Log::Error("Replay " + path.string() + " not written: " + written.ErrorMessage());
+  if (auto written = storage.Write(name, *compressed); !written) {
+    engine::Log::Error("Replay " + storage.Location(name) +
+                       " not written: " + written.ErrorMessage());
   }
 }
 
 // --- replay ------------------------------------------------------------------------
 
 engine::Result<bool> InputUtility::BeginReplay(int stageNo) {
-  const auto path = ReplayFilePath(stageNo);
-  auto bytes = engine::ReadFileBytes(path, kMaxReplayFileBytes);
+  const engine::Storage storage = engine::Storage::Instance();
+  const std::string name = ReplayFileName(stageNo);
+  auto bytes = storage.Read(name, kMaxReplayFileBytes);
   if (!bytes) {
-    return engine::Fail("cannot read replay " + path.string() + ": " + bytes.ErrorMessage());
+    return engine::Fail("cannot read replay " + storage.Location(name) + ": " +
+                        bytes.ErrorMessage());
   }
   // The whole file is checked before anything changes, so a bad file leaves input live.
   auto recording = DecodeRecording(*bytes);
   if (!recording) {
-    return engine::Fail("cannot read replay " + path.string() + ": " + recording.ErrorMessage());
+    return engine::Fail("cannot read replay " + storage.Location(name) + ": " +
+                        recording.ErrorMessage());
   }
   auto replay = std::make_shared<Replay>();
   replay->frames = std::move(recording->frames);

@@ -27,8 +27,9 @@ class InputUtility : public SingletonComponent<InputUtility> {
  public:
   static constexpr int MaxFingerCount = 4;
 
-  // Where the stored recordings live: the data directory unless set (tests).
-  static void SetReplayDirectory(std::filesystem::path directory);
+  // The stage's recording in the storage (engine::Storage): "Replay" + stage "D6" + ".dat".
+  static std::string ReplayFileName(int stageNo);
+  // Where that recording lives, for messages and tools.
   static std::filesystem::path ReplayFilePath(int stageNo);
   // Off: a stage still records, but ending the recording writes no file (a run that
   // plays a recording must not replace it).

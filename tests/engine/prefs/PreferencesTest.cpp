@@ -535,7 +535,7 @@ TEST_F(PreferencesTest, TheProcessWideStoreOpensInTheDataDirectory) {
   std::unique_ptr<Preferences> previous = Preferences::SetInstance(nullptr);
   DataDirectory::SetOverride(dir_ / "data");
   Preferences& store = Preferences::Instance();
-  EXPECT_EQ(store.Path(), dir_ / "data" / Preferences::kFileName);
+  EXPECT_EQ(store.Location(), (dir_ / "data" / Preferences::kFileName).string());
   store.SetInt("NextStage", 7);
   EXPECT_EQ(&Preferences::Instance(), &store);
 

@@ -19,6 +19,8 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/GameComponents.h"
@@ -44,7 +46,7 @@ class BootFlowFixture : public ::testing::Test {
     GameModeBase::ResetStaticState();
     previousPrefs_ = engine::Preferences::SetInstance(
         std::make_unique<engine::Preferences>(temp_.Path() / engine::Preferences::kFileName));
-    InputUtility::SetReplayDirectory(temp_.Path());
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(temp_.Path()));
     previousSink_ = SimulationEvents::SetSink(
         [this](std::string_view type, const SimulationEvents::Fields& fields) {
           Event event{world.GetTime().frameCount, std::string(type), {}};
@@ -59,7 +61,7 @@ class BootFlowFixture : public ::testing::Test {
   void TearDown() override {
     SimulationEvents::SetSink(std::move(previousSink_));
     engine::Preferences::SetInstance(std::move(previousPrefs_));
-    InputUtility::SetReplayDirectory({});
+    storage_.reset();
     GameModeBase::ResetStaticState();
   }
 
@@ -149,6 +151,7 @@ class BootFlowFixture : public ::testing::Test {
   }
 
   ::test::TempDirectory temp_{"boot-flow"};
+  std::optional<engine::ScopedStorage> storage_;
   engine::World world;
   std::vector<Event> events;
 

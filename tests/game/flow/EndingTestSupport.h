@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "game/GameComponents.h"
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/Analytics.h"
@@ -51,8 +54,7 @@ class EndingWorld {
     GameModeBase::ResetStaticState();
     previousPrefs_ = engine::Preferences::SetInstance(
         std::make_unique<engine::Preferences>(temp_.Path() / engine::Preferences::kFileName));
-    InputUtility::SetReplayDirectory(temp_.Path());
-    Analytics::SetDirectory(temp_.Path());
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(temp_.Path()));
     previousSink_ = SimulationEvents::SetSink(
         [this](std::string_view type, const SimulationEvents::Fields& fields) {
           events.push_back({std::string(type), fields});
@@ -85,8 +87,7 @@ class EndingWorld {
   ~EndingWorld() {
     SimulationEvents::SetSink(std::move(previousSink_));
     engine::Preferences::SetInstance(std::move(previousPrefs_));
-    InputUtility::SetReplayDirectory({});
-    Analytics::SetDirectory({});
+    storage_.reset();
     GameModeBase::ResetStaticState();
   }
 
@@ -114,6 +115,7 @@ class EndingWorld {
 
  private:
   test::TempDirectory temp_{"ending"};
+  std::optional<engine::ScopedStorage> storage_;
   std::unique_ptr<engine::Preferences> previousPrefs_;
   SimulationEvents::Sink previousSink_;
   std::shared_ptr<train_test::LayeredSource> files_;

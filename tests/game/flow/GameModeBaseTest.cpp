@@ -17,6 +17,8 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "game/audio/ResourceLoader.h"
 #include "game/input/InputUtility.h"
 #include "game/trains/TrainColor.h"
@@ -39,7 +41,7 @@ class GameModeBaseTest : public ::testing::Test {
     GameModeBase::ResetStaticState();
     previousPrefs_ = engine::Preferences::SetInstance(
         std::make_unique<engine::Preferences>(temp_.Path() / engine::Preferences::kFileName));
-    InputUtility::SetReplayDirectory(temp_.Path());
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(temp_.Path()));
     auto files = std::make_shared<engine::MemoryContentSource>();
     const std::string scene =
         R"({"objects": [{"name": "GameMode", "components": [{"type": "TestMode"}]}]})";
@@ -67,7 +69,7 @@ class GameModeBaseTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Preferences::SetInstance(std::move(previousPrefs_));
-    InputUtility::SetReplayDirectory({});
+    storage_.reset();
     GameModeBase::ResetStaticState();
   }
 
@@ -81,6 +83,7 @@ class GameModeBaseTest : public ::testing::Test {
   }
 
   test::TempDirectory temp_{"gamemode"};
+  std::optional<engine::ScopedStorage> storage_;
   std::unique_ptr<engine::Preferences> previousPrefs_;
   engine::World world;
   std::shared_ptr<engine::MemoryContentSource> files_;

@@ -17,6 +17,8 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "game/GameComponents.h"
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/Analytics.h"
@@ -52,8 +54,7 @@ class GameModePuzzleTest : public testing::Test {
     GameModeBase::ResetStaticState();
     previousPrefs_ = engine::Preferences::SetInstance(
         std::make_unique<engine::Preferences>(temp_.Path() / engine::Preferences::kFileName));
-    InputUtility::SetReplayDirectory(temp_.Path());
-    Analytics::SetDirectory(temp_.Path());
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(temp_.Path()));
     previousSink_ =
         SimulationEvents::SetSink([this](std::string_view type, const SimulationEvents::Fields&) {
           events.emplace_back(type);
@@ -69,8 +70,7 @@ class GameModePuzzleTest : public testing::Test {
   ~GameModePuzzleTest() override {
     SimulationEvents::SetSink(std::move(previousSink_));
     engine::Preferences::SetInstance(std::move(previousPrefs_));
-    InputUtility::SetReplayDirectory({});
-    Analytics::SetDirectory({});
+    storage_.reset();
     GameModeBase::ResetStaticState();
   }
 
@@ -218,6 +218,7 @@ class GameModePuzzleTest : public testing::Test {
   }
 
   test::TempDirectory temp_{"puzzle"};
+  std::optional<engine::ScopedStorage> storage_;
   std::unique_ptr<engine::Preferences> previousPrefs_;
   SimulationEvents::Sink previousSink_;
   TrainStage stage;
@@ -533,7 +534,8 @@ TEST_F(GameModePuzzleTest, TheBackgroundIsWidenedToThreeStrips) {
 
 TEST(AnalyticsTest, EventsAreAppendedAsJsonLinesAndANamelessOneIsRefused) {
   test::TempDirectory temp{"analytics"};
-  Analytics::SetDirectory(temp.Path());
+  std::optional<engine::ScopedStorage> storage(
+      std::in_place, std::make_shared<engine::DesktopStorage>(temp.Path()));
   ASSERT_TRUE(Analytics::CustomEvent("ClearPrologue").Ok());
   ASSERT_TRUE(Analytics::CustomEvent("Say \"hi\"", {{"n", 3}, {"ok", true}}).Ok());
   EXPECT_FALSE(Analytics::CustomEvent("").Ok());
@@ -543,11 +545,13 @@ TEST(AnalyticsTest, EventsAreAppendedAsJsonLinesAndANamelessOneIsRefused) {
   EXPECT_EQ(text.str(),
             "{\"event\":\"ClearPrologue\",\"fields\":{}}\n"
             "{\"event\":\"Say \\\"hi\\\"\",\"fields\":{\"n\":3,\"ok\":true}}\n");
-  Analytics::SetDirectory(temp.Path() / "missing" / "deeper");
+  // Something that is not a file where the log goes.
+  test::TempDirectory blocked{"analytics-blocked"};
+  std::filesystem::create_directory(blocked.Path() / Analytics::kFileName);
+  storage.emplace(std::make_shared<engine::DesktopStorage>(blocked.Path()));
   auto failed = Analytics::CustomEvent("ClearPrologue");
   ASSERT_FALSE(failed.Ok());
   EXPECT_NE(failed.ErrorMessage().find("ClearPrologue"), std::string::npos);
-  Analytics::SetDirectory({});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/GameComponents.h"
@@ -38,7 +41,7 @@ class NavigationButtonsTest : public testing::Test {
     GameModeBase::ResetStaticState();
     previousPrefs_ = engine::Preferences::SetInstance(
         std::make_unique<engine::Preferences>(temp_.Path() / engine::Preferences::kFileName));
-    InputUtility::SetReplayDirectory(temp_.Path());
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(temp_.Path()));
     auto files = std::make_shared<engine::MemoryContentSource>();
     const std::string stage =
         R"({"objects": [{"name": "GameMode", "components": [{"type": "StageMode"}]}]})";
@@ -83,7 +86,7 @@ class NavigationButtonsTest : public testing::Test {
   }
   void TearDown() override {
     engine::Preferences::SetInstance(std::move(previousPrefs_));
-    InputUtility::SetReplayDirectory({});
+    storage_.reset();
     GameModeBase::ResetStaticState();
   }
 
@@ -108,6 +111,7 @@ class NavigationButtonsTest : public testing::Test {
 
   engine::ScopedLogCapture quiet_;  // replays without recordings run live, and say so
   test::TempDirectory temp_{"navigation"};
+  std::optional<engine::ScopedStorage> storage_;
   std::unique_ptr<engine::Preferences> previousPrefs_;
   engine::World world;
   std::vector<std::string> loads_;

@@ -14,6 +14,8 @@
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "engine/ui/Button.h"
 #include "game/GameComponents.h"
 #include "game/audio/ResourceLoader.h"
@@ -30,7 +32,7 @@ class ReturnMenuButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     GameModeBase::ResetStaticState();
-    InputUtility::SetReplayDirectory(temp_.Path());
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(temp_.Path()));
     auto files = std::make_shared<engine::MemoryContentSource>();
     files->Add("Scenes/MainMenu.scene.json", R"({"objects": [{"name": "Book"}]})");
     files->Add("Scenes/StageUI.scene.json", R"({"objects": [{"name": "Menu",
@@ -68,7 +70,7 @@ class ReturnMenuButtonTest : public ::testing::Test {
     button = object->GetComponent<engine::Button>();
   }
   void TearDown() override {
-    InputUtility::SetReplayDirectory({});
+    storage_.reset();
     GameModeBase::ResetStaticState();
   }
 
@@ -85,6 +87,7 @@ class ReturnMenuButtonTest : public ::testing::Test {
   }
 
   test::TempDirectory temp_{"menu-button"};
+  std::optional<engine::ScopedStorage> storage_;
   engine::World world;
   engine::Button* button = nullptr;
   int menuLoads_ = 0;

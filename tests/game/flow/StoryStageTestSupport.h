@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "game/GameComponents.h"
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/Analytics.h"
@@ -40,8 +43,7 @@ class StoryStage {
     GameModeBase::ResetStaticState();
     previousPrefs_ = engine::Preferences::SetInstance(
         std::make_unique<engine::Preferences>(temp_.Path() / engine::Preferences::kFileName));
-    InputUtility::SetReplayDirectory(temp_.Path());
-    Analytics::SetDirectory(temp_.Path());
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(temp_.Path()));
     previousSink_ = SimulationEvents::SetSink(
         [this](std::string_view type, const SimulationEvents::Fields& fields) {
           std::string line(type);
@@ -61,8 +63,7 @@ class StoryStage {
   ~StoryStage() {
     SimulationEvents::SetSink(std::move(previousSink_));
     engine::Preferences::SetInstance(std::move(previousPrefs_));
-    InputUtility::SetReplayDirectory({});
-    Analytics::SetDirectory({});
+    storage_.reset();
     GameModeBase::ResetStaticState();
   }
 
@@ -165,6 +166,7 @@ class StoryStage {
 
   std::string name_;
   test::TempDirectory temp_{"story"};
+  std::optional<engine::ScopedStorage> storage_;
   std::unique_ptr<engine::Preferences> previousPrefs_;
   SimulationEvents::Sink previousSink_;
   std::map<std::string, std::string> extraFiles_;

@@ -15,6 +15,8 @@
 #include "engine/io/AtomicFile.h"
 #include "engine/io/Gzip.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "game/input/ReplayFormat.h"
 
 namespace game {
@@ -25,12 +27,12 @@ namespace fs = std::filesystem;
 class InputUtilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    InputUtility::SetReplayDirectory(dir_);
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(dir_));
     InputUtility::Create();
     input_ = InputUtility::Get();
     device_ = &world_.Service<engine::TouchDevice>();
   }
-  void TearDown() override { InputUtility::SetReplayDirectory({}); }
+  void TearDown() override { storage_.reset(); }
 
   // Leaves the stage: the end condition of recordings and replays.
   void LeaveStage() { input_->NotifySceneUnloaded("Stage000001"); }
@@ -43,6 +45,7 @@ class InputUtilityTest : public ::testing::Test {
 
   test::TempDirectory temp_{"input"};
   fs::path dir_ = temp_.Path();
+  std::optional<engine::ScopedStorage> storage_;
   engine::World world_;
   InputUtility* input_ = nullptr;
   engine::TouchDevice* device_ = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "game/GameComponents.h"
 #include "game/audio/ResourceLoader.h"
 #include "game/devtools/SimulationEvents.h"
@@ -184,7 +187,7 @@ class MenuFixture : public testing::Test {
         [this](std::string_view type, const SimulationEvents::Fields& fields) {
           events_.push_back({world.GetTime().frameCount, std::string(type), fields});
         });
-    InputUtility::SetReplayDirectory(temp_.Path());
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(temp_.Path()));
     auto files = std::make_shared<engine::MemoryContentSource>();
     const std::string empty = R"({"objects": [{"name": "Empty"}]})";
     std::vector<engine::BuildEntry> list;
@@ -211,7 +214,7 @@ class MenuFixture : public testing::Test {
   void TearDown() override {
     SimulationEvents::SetSink(std::move(previousSink_));
     engine::Preferences::SetInstance(std::move(previousPrefs_));
-    InputUtility::SetReplayDirectory({});
+    storage_.reset();
     GameModeBase::ResetStaticState();
   }
 
@@ -248,6 +251,7 @@ class MenuFixture : public testing::Test {
   }
 
   test::TempDirectory temp_{"menu"};
+  std::optional<engine::ScopedStorage> storage_;
   std::unique_ptr<engine::Preferences> previousPrefs_;
   SimulationEvents::Sink previousSink_;
   std::vector<Event> events_;

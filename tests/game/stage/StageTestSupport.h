@@ -19,6 +19,8 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/storage/DesktopStorage.h"
+#include "engine/storage/ScopedStorage.h"
 #include "game/GameComponents.h"
 #include "game/flow/Analytics.h"
 #include "game/flow/GameModeBase.h"
@@ -54,8 +56,7 @@ class StageWorld {
     GameModeBase::ResetStaticState();
     previousPrefs_ = engine::Preferences::SetInstance(
         std::make_unique<engine::Preferences>(temp_.Path() / engine::Preferences::kFileName));
-    InputUtility::SetReplayDirectory(temp_.Path());
-    Analytics::SetDirectory(temp_.Path());
+    storage_.emplace(std::make_shared<engine::DesktopStorage>(temp_.Path()));
     {
       // The stage registered the rail and car types already; registering again only warns.
       engine::ScopedLogCapture quiet;
@@ -83,8 +84,7 @@ class StageWorld {
   }
   ~StageWorld() {
     engine::Preferences::SetInstance(std::move(previousPrefs_));
-    InputUtility::SetReplayDirectory({});
-    Analytics::SetDirectory({});
+    storage_.reset();
     GameModeBase::ResetStaticState();
   }
 
@@ -171,6 +171,7 @@ class StageWorld {
 
  private:
   test::TempDirectory temp_{"stage"};
+  std::optional<engine::ScopedStorage> storage_;
   std::unique_ptr<engine::Preferences> previousPrefs_;
   std::shared_ptr<train_test::LayeredSource> files_;
 };
