@@ -32,6 +32,7 @@ enum class DrawLayer : int {
   Ui = 50,           // canvases, in the order they are added
   UiEffect = 55,     // hearts on canvases, tap ripples, replayed fingers: over the windows
   Fade = 60,         // the full-screen fade
+  Gui = 70,          // immediate-mode labels for developers, over everything
 };
 
 // A vertex in output pixels, origin bottom left (y up), as the camera gives them. uv is

@@ -48,6 +48,7 @@ const DrawList& FrameRenderer::Build(engine::World& world, int width, int height
   }
   effects_.Draw(world, list_, pixelScale);
   ui_.Draw(world, list_, pixelScale, font_.get(), &textures_);
+  gui_.Draw(world, list_, pixelScale, font_.get());
   list_.Sort();
   return list_;
 }

@@ -7,6 +7,7 @@
 #include "app/render/DrawList.h"
 #include "app/render/EffectDrawer.h"
 #include "app/render/FontAtlas.h"
+#include "app/render/ImmediateGuiDrawer.h"
 #include "app/render/SceneryDrawer.h"
 #include "app/render/SdlBackend.h"
 #include "app/render/SpriteDrawer.h"
@@ -21,7 +22,7 @@ namespace app {
 
 // One frame of a world, from scene to pixels: the drawers fill the draw list (sky, ground
 // and plain boxes; the rail stage; its scenery and sprites; the cars; the effects; the
-// canvases and the fade), it
+// canvases and the fade; the immediate-mode labels), it
 // is sorted back to front, the atlases are brought up to date and the backend draws it.
 // Drawing reads the world, never changes it. Output pixels are the game's screen pixels
 // times pixelScale (2 when supersampling).
@@ -62,6 +63,7 @@ class FrameRenderer {
   CarDrawer cars_;
   EffectDrawer effects_;
   UiDrawer ui_;
+  ImmediateGuiDrawer gui_;
   TextureLibrary textures_;
   DrawList list_;
 };
