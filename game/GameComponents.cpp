@@ -6,6 +6,8 @@
 #include "game/audio/PlaySeButton.h"
 #include "game/audio/PlayVoice.h"
 #include "game/audio/SoundPlayer.h"
+#include "game/devtools/Develop.h"
+#include "game/devtools/DevelopScene.h"
 #include "game/flow/DeleteDataButton.h"
 #include "game/flow/EasyButton.h"
 #include "game/flow/GameModeBoot.h"
@@ -71,6 +73,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<GameModeEnding>("GameModeEnding");
   registry.Register<GameModeEnding2>("GameModeEnding2");
   registry.Register<GameModeEpilogue>("GameModeEpilogue");
+  registry.Register<Develop>("Develop");
+  registry.Register<DevelopScene>("DevelopScene");
   RegisterRailComponents(registry);
   RegisterStageComponents(registry);
   RegisterSceneryComponents(registry);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/desktop/DevelopTools.h"
 #include "app/desktop/FingerSlots.h"
 #include "app/desktop/FramePacer.h"
 #include "app/desktop/SdlScreenSleep.h"
@@ -162,6 +163,11 @@ class DesktopSession {
         case SDL_KEYDOWN:
           if (event.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
           if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) ToggleFullscreen();
+          if (kDevelopBuild && event.key.keysym.sym == SDLK_F12 && !event.key.repeat) {
+            if (auto opened = OpenDevelopScene(world_); !opened) {
+              engine::Log::Warning("F12: " + opened.ErrorMessage());
+            }
+          }
           if (auto key = GameKey(event.key.keysym.scancode)) keys.SetKey(*key, true);
           break;
         case SDL_KEYUP:
@@ -308,6 +314,7 @@ int RunWindow(const WindowOptions& options) {
     std::cerr << "railbook: " << booted.ErrorMessage() << "\n";
     return 1;
   }
+  if (kDevelopBuild) ShowFrameRate();
   if (auto reason = MissingDisplayReason()) {
     std::cout << NoDisplayMessage(*reason) << "\n";
     return 0;

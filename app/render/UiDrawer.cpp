@@ -4,9 +4,12 @@
 #include <cmath>
 #include <optional>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/render/BalloonDrawer.h"
 #include "app/render/CameraView.h"
+#include "app/render/DropdownDrawer.h"
 #include "app/render/PageCurl.h"
 #include "app/render/Renderer2D.h"
 #include "app/render/SoftShapes.h"
@@ -18,6 +21,7 @@
 #include "engine/math/MathF.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PageCurlBook.h"
 #include "engine/ui/RawImage.h"
@@ -54,7 +58,8 @@ class CanvasPainter {
         font_(font),
         textures_(textures),
         parts_(parts),
-        balloons_(pixelScale) {}
+        balloons_(pixelScale),
+        dropdowns_(pixelScale) {}
 
   void Paint(const engine::Canvas& root) {
     camera_.reset();
@@ -64,6 +69,14 @@ class CanvasPainter {
     const engine::RectTransform* rootRect = root.GetComponent<engine::RectTransform>();
     canvasSize_ = rootRect ? rootRect->GetRect().size() : root.Size();
     Walk(root.GetGameObject());
+  }
+
+  // The lists of open drop-downs, over every canvas painted so far.
+  void PaintOpenLists() {
+    for (const auto& [dropdown, projection] : openLists_) {
+      dropdowns_.DrawOpenList(*dropdown, projection, font_, *list_, kUiLayer);
+    }
+    openLists_.clear();
   }
 
  private:
@@ -81,6 +94,12 @@ class CanvasPainter {
         }
         balloon.clear();
         balloons_.DrawArrow(object, rect->GetRect(), *projection, balloon);
+        for (const engine::Dropdown* dropdown : object.GetComponents<engine::Dropdown>()) {
+          if (!dropdown->IsEnabled()) continue;
+          dropdowns_.DrawArrow(rect->GetRect(), *projection,
+                               engine::CanvasGroup::GetEffectiveAlpha(object), balloon);
+          if (dropdown->IsExpanded()) openLists_.emplace_back(dropdown, *projection);
+        }
         if (!balloon.empty()) Emit(balloon);
         for (const engine::RawImage* raw : object.GetComponents<engine::RawImage>()) {
           if (raw->IsEnabled()) DrawRawImage(*raw, rect->GetRect(), *projection);
@@ -332,6 +351,8 @@ class CanvasPainter {
   TextureLibrary* textures_;
   const UiSystemParts& parts_;
   BalloonDrawer balloons_;
+  DropdownDrawer dropdowns_;
+  std::vector<std::pair<const engine::Dropdown*, UiProjection>> openLists_;
   std::optional<CameraView> camera_;
   Vector2 canvasSize_;
 };
@@ -359,6 +380,7 @@ void UiDrawer::Draw(engine::World& world, DrawList& list, float pixelScale, Font
   const UiSystemParts parts = UiSystemParts::Find(world);
   CanvasPainter painter(world, list, pixelScale, font, textures, parts);
   for (const engine::Canvas* canvas : CanvasesInDrawingOrder(world)) painter.Paint(*canvas);
+  painter.PaintOpenLists();
 
   // The fade covers the whole screen, whatever its rectangle says.
   if (const engine::GameObject* panel = parts.fadePanel; panel && panel->ActiveInHierarchy()) {

@@ -17,7 +17,8 @@ namespace app {
 // its selectable's tint and the canvas groups above it. Images show their picture, or a
 // soft rounded card in their colour; buttons stand on a darker lip and sink into it
 // while pressed; texts show their laid-out glyphs up to their visible character count;
-// speech balloons get their tail and tap-on arrow (BalloonDrawer).
+// speech balloons get their tail and tap-on arrow (BalloonDrawer); drop-downs an arrow
+// and, while open, their list over every canvas (DropdownDrawer).
 // The UI system's fade panel is drawn over everything, covering the screen. Reads the
 // world, never changes it.
 class UiDrawer {
