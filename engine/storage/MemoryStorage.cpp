@@ -8,7 +8,9 @@ std::string MemoryStorage::Location(std::string_view name) const {
   return "memory:" + std::string(name);
 }
 
-bool MemoryStorage::Exists(std::string_view name) const { return entries_.contains(name); }
+bool MemoryStorage::Exists(std::string_view name) const {
+  return entries_.find(name) != entries_.end();
+}
 
 Result<std::vector<std::uint8_t>> MemoryStorage::Read(std::string_view name,
                                                       std::size_t maxBytes) const {
@@ -59,7 +61,7 @@ Status MemoryStorage::Delete(std::string_view name) {
 }
 
 Result<bool> MemoryStorage::Rename(std::string_view from, std::string_view to, RenameMode mode) {
-  if (entries_.contains(to)) return false;
+  if (entries_.find(to) != entries_.end()) return false;
   const auto found = entries_.find(from);
   if (found == entries_.end()) return Fail("cannot rename '" + Location(from) + "': no such entry");
   std::vector<std::uint8_t> bytes = found->second;
