@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/storage/Storage.h"
 #include "game/devtools/SimulationEvents.h"
+#include "game/input/InputUtility.h"
 
 namespace game {
 namespace {
@@ -33,7 +34,7 @@ void DevelopScene::DeleteStoreData() {
 
   engine::Storage storage = engine::Storage::Instance();
   int deleted = 0;
-  auto names = storage.List(kRecordingPattern);
+  auto names = storage.List(InputUtility::kReplayFilePattern);
   if (!names) {
     engine::Log::Error("DeleteStoreData: recordings not listed: " + names.ErrorMessage());
   } else {

@@ -14,7 +14,6 @@ namespace game {
 // their selected index (0, 1, 2 ...).
 class DevelopScene : public engine::Component {
  public:
-  static constexpr const char* kRecordingPattern = "Replay*.dat";
   static constexpr const char* kFirstScene = "boot";
   static constexpr int kAllClearLast = 909;
   static constexpr int kAllClearNext = 910;

@@ -29,6 +29,8 @@ class InputUtility : public SingletonComponent<InputUtility> {
 
   // The stage's recording in the storage (engine::Storage): "Replay" + stage "D6" + ".dat".
   static std::string ReplayFileName(int stageNo);
+  // The names of every stage's recording, as a file pattern.
+  static constexpr const char* kReplayFilePattern = "Replay*.dat";
   // Where that recording lives, for messages and tools.
   static std::filesystem::path ReplayFilePath(int stageNo);
   // Off: a stage still records, but ending the recording writes no file (a run that

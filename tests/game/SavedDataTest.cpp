@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
@@ -51,6 +52,8 @@ TEST_F(SavedDataTest, ARecordingIsWrittenToAndReplayedFromTheStorage) {
   input->EndRecord(1203);
 
   ASSERT_EQ(memory_->Contents().size(), 1u);
+  EXPECT_EQ(*engine::Storage::Instance().List(InputUtility::kReplayFilePattern),
+            std::vector<std::string>{"Replay001203.dat"});
   const auto& bytes = memory_->Contents().at("Replay001203.dat");
   auto recording = DecodeRecording(bytes);
   ASSERT_TRUE(recording) << recording.ErrorMessage();
