@@ -196,20 +196,24 @@ void GameModePuzzle::CountConnects() {
   });
 }
 
+bool GameModePuzzle::IsOneRun(std::span<const Train* const> cars) {
+  // A single car of a colour needs no partner.
+  if (cars.size() <= 1) return true;
+  int runEnds = 0;
+  for (const Train* train : cars) {
+    if (train->IsSingleSameColor()) return false;
+    if (train->IsConnectSameColorOne()) ++runEnds;
+  }
+  return runEnds == 2;
+}
+
 bool GameModePuzzle::CheckClear() const {
   for (const auto& group : colorTrains) {
     std::vector<const Train*> cars;
     for (const auto& car : group.cars) {
       if (const Train* train = car.Get()) cars.push_back(train);
     }
-    // A single car of a colour needs no partner.
-    if (cars.size() <= 1) continue;
-    int runEnds = 0;
-    for (const Train* train : cars) {
-      if (train->IsSingleSameColor()) return false;
-      if (train->IsConnectSameColorOne()) ++runEnds;
-    }
-    if (runEnds != 2) return false;
+    if (!IsOneRun(cars)) return false;
   }
   return true;
 }

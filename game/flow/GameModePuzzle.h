@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ class GameModePuzzle : public GameModeBase {
   // The celebration grade of a number of coupling notifications: 0 up to 19, 1 up to 49,
   // 2 from 50.
   static int GradeOf(int connectCount);
+
+  // The cars of one colour stand coupled in one unbroken run (or there is one car).
+  static bool IsOneRun(std::span<const Train* const> cars);
 
   int ConnectCount() const { return connectCount; }
   // The result of the latest clear check.

@@ -232,7 +232,7 @@ int RailTilemap::AngleAt(Vector3Int cell) const {
 }
 
 Vector3 RailTilemap::RailCenterWorld(Vector3Int cell) const {
-  return tilemap->LocalToWorld(ToVector3(cell) + kRailCenter);
+  return tilemap->LocalToWorld(RailCenterLocal(cell));
 }
 
 JunctionParam* RailTilemap::FindJunction(Vector3Int cell) {

@@ -55,6 +55,12 @@ class RailTilemap : public engine::Component {
 
   static void Describe(engine::ComponentType<RailTilemap>& type);
 
+  // A cell's rail centre in the tile map's local frame.
+  static constexpr engine::Vector3 RailCenterLocal(engine::Vector3Int cell) {
+    return {static_cast<float>(cell.x) + 0.5f,
+            static_cast<float>(cell.y) + (0.5f + TileCenterOffsetY), static_cast<float>(cell.z)};
+  }
+
   void Awake() override;
   void Start() override;
   void Update() override;

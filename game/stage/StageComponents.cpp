@@ -10,6 +10,7 @@
 #include "game/stage/SetSoftObject.h"
 #include "game/stage/SetTouch.h"
 #include "game/stage/StageCollision.h"
+#include "game/stage/StageView.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ void RegisterStageComponents(engine::ComponentRegistry& registry) {
   registry.Register<HideTouchSet>("HideTouchSet");
   registry.Register<HideClear>("HideClear");
   registry.Register<StageCollision>("StageCollision");
+  registry.Register<StageView>("StageView");
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "game/trains/CarLook.h"
+#include "game/trains/RailCell.h"
 #include "game/trains/Train.h"
 #include "game/trains/TrainAdvanceState.h"
 #include "game/trains/TrainBlack.h"
@@ -25,6 +26,7 @@ void RegisterTrainComponents(engine::ComponentRegistry& registry) {
   registry.Register<TrainMain>("TrainMain");
   registry.Register<TrainBlack>("TrainBlack");
   registry.Register<WaitConnectActive>("WaitConnectActive");
+  registry.Register<RailCell>("RailCell");
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/solver/PuzzleSolver.h"
 #include "engine/animation/Animator.h"
 #include "engine/math/Rect.h"
 #include "game/rail/MathUtility.h"
@@ -61,6 +62,21 @@ const std::vector<StageDesign>& Stages() {
        true,
        "StageUI_Gohoubi",
        "000004_Story"},
+      // The last stage of the story so far, made by the stage generator.
+      {"000007_Puzzle",
+       {{"TrainPink_1", "TrainPink", true},
+        {"TrainPink_2", "TrainPink", false},
+        {"TrainBlue_1", "TrainBlue", true},
+        {"TrainBlue_2", "TrainBlue", false},
+        {"TrainBlue_3", "TrainBlue", false},
+        {"TrainPurple_1", "TrainPurple", true},
+        {"TrainPurple_2", "TrainPurple", false},
+        {"TrainYellow_1", "TrainYellow", true},
+        {"TrainYellow_2", "TrainYellow", false}},
+       true,
+       false,
+       "StageUI_Clear1",
+       ""},
   };
   return stages;
 }
@@ -132,7 +148,13 @@ TEST_P(PuzzleStageDesignTest, ATouchScriptClearsIt) {
   const StageDesign& design = GetParam();
   Boot(design.scene);
   ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
-  ASSERT_TRUE(PlayScript(ClearScripts().at(design.scene)));
+  // Generated stages are played by the solver's touches; the others by hand-made drags.
+  if (ClearScripts().count(design.scene)) {
+    ASSERT_TRUE(PlayScript(ClearScripts().at(design.scene)));
+  } else {
+    auto solved = PuzzleSolver(world_).Solve();
+    ASSERT_TRUE(solved) << solved.ErrorMessage();
+  }
   game::GameModePuzzle* mode = Mode();
   ASSERT_TRUE(StepUntil([&] { return mode->IsClear(); }, 30));
   const int stageNo = game::GameModeBase::CurrentStageNo;

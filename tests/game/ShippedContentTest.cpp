@@ -78,7 +78,8 @@ TEST(ShippedContentTest, TheBuildListStartsAtTheSplashAndHoldsTheStagesInOrderAn
     stages.push_back(scenes.GetBuildEntry(i)->name);
   }
   EXPECT_EQ(stages, (std::vector<std::string>{"000000_Story", "000001_Puzzle", "000002_Puzzle",
-                                              "000003_Puzzle", "000004_Story"}));
+                                              "000003_Puzzle", "000004_Story", "000005_Puzzle",
+                                              "000006_Puzzle", "000007_Puzzle"}));
   for (; i < scenes.SceneCountInBuildSettings(); ++i) {
     EXPECT_FALSE(scenes.GetBuildEntry(i)->IsStage()) << scenes.GetBuildEntry(i)->name;
   }

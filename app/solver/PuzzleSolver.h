@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Result.h"
+#include "engine/core/World.h"
+#include "engine/input/TouchDevice.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector3Int.h"
+
+namespace game {
+class Train;
+}
+
+namespace app {
+
+// Plays a puzzle stage to its clear the way a child would, through the touch device the
+// game reads: it closes the start window with a tap, then again and again drags an
+// engine (or, in easy mode, any car) along the rails into the nearest car of its colour
+// that it can reach without running through another car, until every colour is one
+// train. Each drag is planned on the stage as it stands when the last one has settled.
+class PuzzleSolver {
+ public:
+  struct Report {
+    int drags = 0;
+    int frames = 0;
+    // One line per drag: "TrainRed_1 -> TrainRed_2 over 8 cells".
+    std::vector<std::string> plan;
+  };
+
+  explicit PuzzleSolver(engine::World& world) : world_(world) {}
+
+  // Steps the world (booted at a puzzle stage) until the stage is clear; fails with what
+  // went wrong: the stage never got ready, no drag joins two cars of a colour, or a drag
+  // did not couple the cars it aimed at, or `frameLimit` frames were not enough.
+  engine::Result<Report> Solve(int frameLimit = 30 * 120);
+
+  // Touches go to the world through this; by default one frame is world.Step().
+  void SetStep(std::function<void()> step) { step_ = std::move(step); }
+
+ private:
+  struct Drag {
+    game::Train* touched = nullptr;
+    game::Train* target = nullptr;
+    // Ground points the finger goes through, from the touched car on.
+    std::vector<engine::Vector3> path;
+    std::string line;
+  };
+
+  bool ReadyToPlay() const;
+  bool Step();
+  bool Touch(engine::TouchPhase phase, engine::Vector2 screen);
+  engine::Vector2 ScreenOf(engine::Vector3 ground) const;
+  engine::Vector2 FreeScreenPoint() const;
+  bool PlanDrag(Drag& drag) const;
+  bool Play(const Drag& drag);
+  bool Settle();
+  bool IsClear() const;
+
+  engine::World& world_;
+  std::function<void()> step_;
+  int frames_ = 0;
+  int frameLimit_ = 0;
+};
+
+}  // namespace app
