@@ -22,7 +22,8 @@ void DrawBoxCar(const game::CarLook& look, Renderer3D& renderer) {
   if (frame.Empty()) return;
   const engine::OrientedBox body = StandBody(renderer, frame, kTwoAxles);
   const float bevel = std::min({frame.size.x, frame.size.y, frame.size.z}) * 0.18f;
-  DrawPaintedBody(renderer, body, look.bodyColor, bevel, look.bodyColor, look.hasFace);
+  DrawPaintedBody(renderer, body, look.bodyColor, bevel, look.bodyColor, look.hasFace, look.mark,
+                  frame.mirror);
 }
 
 void DrawCar(const game::CarLook& look, Renderer3D& renderer) {

@@ -85,7 +85,144 @@ class FacePainter {
   float unit_;
 };
 
+constexpr Color kMarkPlate = Rgb(255, 255, 255, 235);
+constexpr Color kMarkInk = Rgb(40, 40, 58);
+constexpr int kCrescentSteps = 10;
+
+// Draws convex pieces in the plane of a roof: x along the body, y across it, in units of
+// the mark's radius.
+class MarkPainter {
+ public:
+  MarkPainter(Renderer3D& renderer, Vector3 center, Vector3 up, Vector3 ax, Vector3 az, float unit,
+              Color color)
+      : renderer_(renderer), center_(center), up_(up), ax_(ax), az_(az), unit_(unit) {
+    colors_[0] = renderer.Shade(color, up);
+  }
+
+  template <std::size_t N>
+  void Piece(const std::array<std::array<float, 2>, N>& points) {
+    std::array<Vector3, N> world;
+    for (std::size_t i = 0; i < N; ++i) world[i] = At(points[i][0], points[i][1]);
+    renderer_.AddFace(world, colors_, true, up_);
+  }
+  void Disc(float x, float y, float r) {
+    std::array<std::array<float, 2>, kRoundSegments> points;
+    for (int i = 0; i < kRoundSegments; ++i) {
+      const float a = 2.0f * engine::MathF::Pi * static_cast<float>(i) / kRoundSegments;
+      points[static_cast<std::size_t>(i)] = {x + r * std::cos(a), y + r * std::sin(a)};
+    }
+    Piece(points);
+  }
+  // A regular polygon, its first corner at `startDeg`.
+  template <std::size_t N>
+  void Polygon(float r, float startDeg) {
+    std::array<std::array<float, 2>, N> points;
+    for (std::size_t i = 0; i < N; ++i) {
+      const float a = (startDeg + 360.0f * static_cast<float>(i) / N) * engine::MathF::Deg2Rad;
+      points[i] = {r * std::cos(a), r * std::sin(a)};
+    }
+    Piece(points);
+  }
+
+ private:
+  Vector3 At(float x, float y) const { return center_ + ax_ * (x * unit_) + az_ * (y * unit_); }
+
+  Renderer3D& renderer_;
+  Vector3 center_;
+  Vector3 up_;
+  Vector3 ax_;
+  Vector3 az_;
+  float unit_;
+  std::array<Color, 1> colors_;
+};
+
+// Each mark fills about the unit circle, pointing up the picture (the roof's +z).
+void PaintShape(MarkPainter& ink, game::CarMark mark) {
+  switch (mark) {
+    case game::CarMark::None:
+      return;
+    case game::CarMark::Circle:
+      ink.Disc(0.0f, 0.0f, 0.85f);
+      return;
+    case game::CarMark::Triangle:
+      ink.Piece(
+          std::array<std::array<float, 2>, 3>{{{0.0f, 1.0f}, {-0.95f, -0.7f}, {0.95f, -0.7f}}});
+      return;
+    case game::CarMark::Square:
+      ink.Polygon<4>(1.0f, 45.0f);
+      return;
+    case game::CarMark::Diamond:
+      ink.Piece(std::array<std::array<float, 2>, 4>{
+          {{0.0f, 1.0f}, {-0.68f, 0.0f}, {0.0f, -1.0f}, {0.68f, 0.0f}}});
+      return;
+    case game::CarMark::Star: {
+      // A pentagon with a point on each side.
+      constexpr float kInner = 0.42f;
+      ink.Polygon<5>(kInner, 90.0f + 36.0f);
+      for (int i = 0; i < 5; ++i) {
+        const float tip = (90.0f + 72.0f * static_cast<float>(i)) * engine::MathF::Deg2Rad;
+        const float left = tip - 36.0f * engine::MathF::Deg2Rad;
+        const float right = tip + 36.0f * engine::MathF::Deg2Rad;
+        ink.Piece(std::array<std::array<float, 2>, 3>{
+            {{std::cos(tip), std::sin(tip)},
+             {kInner * std::cos(left), kInner * std::sin(left)},
+             {kInner * std::cos(right), kInner * std::sin(right)}}});
+      }
+      return;
+    }
+    case game::CarMark::Heart:
+      ink.Disc(-0.42f, 0.32f, 0.48f);
+      ink.Disc(0.42f, 0.32f, 0.48f);
+      ink.Piece(std::array<std::array<float, 2>, 4>{
+          {{-0.86f, 0.16f}, {0.0f, -0.92f}, {0.86f, 0.16f}, {0.0f, 0.4f}}});
+      return;
+    case game::CarMark::Moon: {
+      // The part of a disc left when a second disc, moved right, covers the rest.
+      constexpr float kOuter = 0.95f;
+      constexpr float kShift = 0.5f;
+      constexpr float kInner = 0.8f;
+      const float meetX = (kOuter * kOuter - kInner * kInner + kShift * kShift) / (2.0f * kShift);
+      const float meetY = std::sqrt(std::max(kOuter * kOuter - meetX * meetX, 0.0f));
+      const auto edges = [&](float y) {
+        return std::array<float, 2>{-std::sqrt(std::max(kOuter * kOuter - y * y, 0.0f)),
+                                    kShift - std::sqrt(std::max(kInner * kInner - y * y, 0.0f))};
+      };
+      for (int i = 0; i < kCrescentSteps; ++i) {
+        const float y0 = -meetY + 2.0f * meetY * static_cast<float>(i) / kCrescentSteps;
+        const float y1 = -meetY + 2.0f * meetY * static_cast<float>(i + 1) / kCrescentSteps;
+        const auto a = edges(y0);
+        const auto b = edges(y1);
+        ink.Piece(
+            std::array<std::array<float, 2>, 4>{{{a[0], y0}, {a[1], y0}, {b[1], y1}, {b[0], y1}}});
+      }
+      return;
+    }
+    case game::CarMark::Plus:
+      ink.Piece(std::array<std::array<float, 2>, 4>{
+          {{-0.9f, -0.3f}, {0.9f, -0.3f}, {0.9f, 0.3f}, {-0.9f, 0.3f}}});
+      ink.Piece(std::array<std::array<float, 2>, 4>{
+          {{-0.3f, -0.9f}, {0.3f, -0.9f}, {0.3f, 0.9f}, {-0.3f, 0.9f}}});
+      return;
+  }
+}
+
 }  // namespace
+
+void PaintMark(Renderer3D& renderer, const OrientedBox& body, float mirror, game::CarMark mark,
+               float along, float size) {
+  if (mark == game::CarMark::None) return;
+  const Vector3 up = body.ToWorldDirection(Vector3::Up());
+  const Vector3 ax = body.ToWorldDirection(Vector3::Right()) * mirror;
+  const Vector3 az = body.ToWorldDirection(Vector3::Forward());
+  const float radius = body.halfExtents.z * size;
+  if (radius <= 0.01f) return;
+  const Vector3 top = body.center + up * (body.halfExtents.y + kFaceLift * 1.5f) +
+                      ax * (body.halfExtents.x * along);
+  MarkPainter plate(renderer, top, up, ax, az, radius, kMarkPlate);
+  plate.Disc(0.0f, 0.0f, 1.0f);
+  MarkPainter ink(renderer, top + up * (kFaceLift * 0.5f), up, ax, az, radius * 0.72f, kMarkInk);
+  PaintShape(ink, mark);
+}
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -221,11 +358,13 @@ OrientedBox StandBody(Renderer3D& renderer, const BodyFrame& frame, std::span<co
 }
 
 void DrawPaintedBody(Renderer3D& renderer, const OrientedBox& body, Color color, float bevel,
-                     Color roofColor, bool face) {
+                     Color roofColor, bool face, game::CarMark mark, float mirror) {
   renderer.BeginShape();
   renderer.AddBeveledBox(body, color, bevel);
   PaintRoof(renderer, body, bevel, roofColor);
   if (face) PaintFace(renderer, body, bevel);
+  PaintMark(renderer, body, mirror, mark, face ? kMarkAlongFace : kMarkAlongPlain,
+            face ? kMarkSizeFace : kMarkSizePlain);
   renderer.EndShape(static_cast<int>(DrawLayer::World), renderer.View().Depth(body.center));
 }
 

@@ -47,6 +47,18 @@ inline constexpr float kFaceLift = 0.004f;  // marks float a hair over the paint
 void PaintFace(Renderer3D& renderer, const engine::OrientedBox& body, float bevel,
                engine::Vector3 gaze = engine::Vector3::Zero(), float scale = 1.0f);
 
+// The colour's mark as a dark shape on a round white plate lying on the roof, centred
+// `along` (a fraction of the roof's half length, along the body's x as mirrored) from the
+// middle; `size` is the plate's radius as a fraction of the roof's half depth.
+void PaintMark(Renderer3D& renderer, const engine::OrientedBox& body, float mirror,
+               game::CarMark mark, float along, float size);
+
+// Where the mark sits: in the middle of a plain roof; beside the face on a head car.
+inline constexpr float kMarkAlongPlain = 0.0f;
+inline constexpr float kMarkSizePlain = 0.62f;
+inline constexpr float kMarkAlongFace = 0.62f;
+inline constexpr float kMarkSizeFace = 0.36f;
+
 // A lighter panel with rounded corners on the roof, inset from its edges, like a toy's
 // painted top.
 void PaintRoof(Renderer3D& renderer, const engine::OrientedBox& body, float bevel,
@@ -67,9 +79,10 @@ engine::OrientedBox StandBody(Renderer3D& renderer, const BodyFrame& frame,
                               std::span<const float> axles);
 
 // The body as one draw item: the box, its painted roof panel and, when asked, the face
-// (painted after the box, so they stay on top).
+// and the colour's mark (painted after the box, so they stay on top).
 void DrawPaintedBody(Renderer3D& renderer, const engine::OrientedBox& body, engine::Color color,
-                     float bevel, engine::Color roofColor, bool face);
+                     float bevel, engine::Color roofColor, bool face,
+                     game::CarMark mark = game::CarMark::None, float mirror = 1.0f);
 
 // A soft shadow on the ground under a body of this size.
 void DrawShadow(Renderer3D& renderer, const engine::OrientedBox& body, engine::Vector3 size);

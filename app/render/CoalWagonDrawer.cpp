@@ -15,6 +15,7 @@ using engine::Vector3;
 constexpr Color kRim = Rgb(206, 210, 220);
 constexpr Color kHold = Rgb(26, 26, 30);
 constexpr float kRimHeight = 0.07f;
+constexpr float kHeapTop = 0.18f;  // above the body's top: over the highest lump
 
 // Lumps as fractions of the body: x, z along the top, radius of the body's depth.
 struct Lump {
@@ -58,6 +59,16 @@ void DrawCoalWagon(const game::CarLook& look, Renderer3D& renderer) {
     const Color shade = Color::Lerp(look.bodyColor, kRim, 0.22f + 0.4f * (lump.radius - 0.2f));
     renderer.DrawSphere(frame.At(at.x, at.y, at.z), frame.rotation, {r, r * 0.8f, r}, shade, 10);
   }
+
+  // The colour's mark on a plate laid over the heap, where the camera sees it.
+  if (look.mark == game::CarMark::None) return;
+  engine::OrientedBox heap = body;
+  heap.center = body.center + body.ToWorldDirection(Vector3::Up()) * kHeapTop;
+  renderer.BeginShape();
+  PaintMark(renderer, heap, frame.mirror, look.mark, kMarkAlongPlain, kMarkSizePlain);
+  // Sorted by the plate itself, which lies over the lumps.
+  const Vector3 plate = heap.center + heap.ToWorldDirection(Vector3::Up()) * heap.halfExtents.y;
+  renderer.EndShape(static_cast<int>(DrawLayer::World), renderer.View().Depth(plate));
 }
 
 }  // namespace app
