@@ -354,7 +354,10 @@ GeneratedStage Generate(std::uint64_t seed, const Difficulty& difficulty) {
   }
   random.Shuffle(spots);
   std::vector<Piece> pieces;
-  for (const auto& [x, row] : spots) {
+  for (const auto& spot : spots) {
+    // Copies: clang 14 cannot capture structured bindings in a lambda.
+    const int x = spot.first;
+    const int row = spot.second;
     if (static_cast<int>(pieces.size()) == difficulty.setPieces) break;
     const bool crowded = std::any_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
       return p.row == row && std::abs(p.x - x) < 3;
