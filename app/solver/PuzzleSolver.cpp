@@ -74,11 +74,7 @@ bool IsLoaded(const engine::World& world, const std::string& name) {
 
 bool PuzzleSolver::Step() {
   if (frames_ >= frameLimit_) return false;
-  if (step_) {
-    step_();
-  } else {
-    world_.Step();
-  }
+  world_.Step();
   ++frames_;
   return true;
 }
@@ -160,11 +156,12 @@ bool PuzzleSolver::PlanDrag(Drag& drag) const {
                       routes.CellOf(target->GetTransform().Position()), open);
       if (route.size() < 2 || route.size() + lead >= bestCost) continue;
       bestCost = route.size() + lead;
-      drag.touched = *mover;
-      drag.target = target;
+      drag.touched = engine::Ref<game::Train>(*mover);
+      drag.target = engine::Ref<game::Train>(target);
       drag.path.clear();
-      for (std::size_t i = lead + 1; i-- > 0;)
+      for (std::size_t i = lead + 1; i-- > 0;) {
         drag.path.push_back(chain[i]->GetTransform().Position());
+      }
       for (std::size_t i = 1; i < route.size(); ++i) drag.path.push_back(routes.Center(route[i]));
       const Vector3 last = routes.Center(route.back());
       const Vector3 before = routes.Center(route[route.size() - 2]);
@@ -173,16 +170,12 @@ bool PuzzleSolver::PlanDrag(Drag& drag) const {
                   " over " + std::to_string(route.size() - 1) + " cells";
     }
   }
-  return drag.touched != nullptr;
+  return static_cast<bool>(drag.touched);
 }
 
 bool PuzzleSolver::Play(const Drag& drag) {
-  game::Train* target = drag.target;
-  game::Train* touched = drag.touched;
-  const engine::Ref<game::Train> targetRef(target);
-  const engine::Ref<game::Train> touchedRef(touched);
-  const auto joined = [&] {
-    return targetRef && touchedRef && SameChain(*touchedRef.Get(), *targetRef.Get());
+  const auto joined = [&drag] {
+    return drag.target && drag.touched && SameChain(*drag.touched.Get(), *drag.target.Get());
   };
   if (!Touch(TouchPhase::Began, ScreenOf(drag.path.front()))) return false;
   for (std::size_t i = 1; i < drag.path.size(); ++i) {

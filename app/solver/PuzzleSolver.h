@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/Result.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
@@ -39,13 +38,10 @@ class PuzzleSolver {
   // did not couple the cars it aimed at, or `frameLimit` frames were not enough.
   engine::Result<Report> Solve(int frameLimit = 30 * 120);
 
-  // Touches go to the world through this; by default one frame is world.Step().
-  void SetStep(std::function<void()> step) { step_ = std::move(step); }
-
  private:
   struct Drag {
-    game::Train* touched = nullptr;
-    game::Train* target = nullptr;
+    engine::Ref<game::Train> touched;
+    engine::Ref<game::Train> target;
     // Ground points the finger goes through, from the touched car on.
     std::vector<engine::Vector3> path;
     std::string line;
@@ -62,7 +58,6 @@ class PuzzleSolver {
   bool IsClear() const;
 
   engine::World& world_;
-  std::function<void()> step_;
   int frames_ = 0;
   int frameLimit_ = 0;
 };
