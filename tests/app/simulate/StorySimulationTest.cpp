@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/simulate/Simulation.h"
+#include "engine/prefs/Preferences.h"
 #include "game/flow/GameModeBase.h"
 #include "game/story/TextData.h"
 #include "game/story/TypewriterLine.h"
@@ -110,7 +111,12 @@ TEST(StorySimulationTest, TapsPlayTheStoryStageThroughToTheNextScene) {
   SimulationOptions options = Scripted("000004_Story", "story-000004.json");
   options.afterFrame = [&](engine::World& world, int frame) {
     if (frame == 2) expectedNext = game::GameModeBase::GetNextStageName();
-    frameRates.push_back(world.GetTime().targetFrameRate);
+    // The story stage's own frames, until it is finished: the fade out to the next stage
+    // runs at the fades' rate.
+    if (world.ActiveScene().Name() == "000004_Story" &&
+        engine::Preferences::Instance().GetInt("LastStage", -1) != 4) {
+      frameRates.push_back(world.GetTime().targetFrameRate);
+    }
   };
   const LoggedRun run = RunLogged(options);
   ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
@@ -138,7 +144,7 @@ TEST(StorySimulationTest, TapsPlayTheStoryStageThroughToTheNextScene) {
   ASSERT_FALSE(expectedNext.empty());
   // The next scene loads, or (while it is not in the build list yet) its transition is
   // the one the game asked for.
-  int next = run.Find("scene_load", {{"scene", expectedNext}});
+  int next = run.Find("scene_load", {{"path", expectedNext}});
   if (next < 0) {
     for (size_t i = 0; i < run.lines.size() && next < 0; ++i) {
       const json& line = run.lines[i];
