@@ -62,7 +62,7 @@ const std::vector<StageDesign>& Stages() {
        true,
        "StageUI_Gohoubi",
        "000004_Story"},
-      // The last stage of the story so far, made by the stage generator.
+      // The last stage of story 0, made by the stage generator: back to the book.
       {"000007_Puzzle",
        {{"TrainPink_1", "TrainPink", true},
         {"TrainPink_2", "TrainPink", false},
@@ -76,7 +76,7 @@ const std::vector<StageDesign>& Stages() {
        true,
        false,
        "StageUI_Clear1",
-       ""},
+       "MainMenu"},
   };
   return stages;
 }
@@ -172,6 +172,9 @@ TEST_P(PuzzleStageDesignTest, ATouchScriptClearsIt) {
     ASSERT_TRUE(StepUntil([&] { return ActiveScene() == design.next; }, 12 * 30));
     if (design.next.find("Puzzle") != std::string::npos) {
       EXPECT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
+    } else if (design.next == "MainMenu") {
+      // The story is over: the book opens with the next story due.
+      EXPECT_EQ(engine::Preferences::Instance().GetInt("NextStage", 0), (stageNo / 100 + 1) * 100);
     } else {
       // A story stage: its window comes and the screen fades in for its first line.
       EXPECT_TRUE(StepUntil(

@@ -20,9 +20,11 @@ using simulate_test::RunLogged;
 
 const std::filesystem::path kFixtures = RAILBOOK_FIXTURES_DIR "/menu";
 // From the book through every stage of story 0 and back.
-const std::vector<std::string> kStoryZero{"MainMenu",      "000000_Story",  "000001_Puzzle",
-                                          "000002_Puzzle", "000003_Puzzle", "000004_Story",
-                                          "MainMenu"};
+const std::vector<std::string> kStoryZero{
+    "MainMenu",     "000000_Story",  "000001_Puzzle", "000002_Puzzle", "000003_Puzzle",
+    "000004_Story", "000005_Puzzle", "000006_Puzzle", "000007_Puzzle", "MainMenu"};
+// Its puzzle stages.
+const std::vector<int> kPuzzles{1, 2, 3, 5, 6, 7};
 
 // Headless runs of the picture book in one data directory: story 0 played from the book,
 // from the prologue to its story stage, then replayed from it.
@@ -68,9 +70,9 @@ TEST_F(PictureBookRunTest, PlayingAStoryFromTheBookBringsBackStampsThatAnimateOn
   EXPECT_LT(run.Find("log", {{"level", "error"}}), 0);
   EXPECT_EQ(run.Find("next_stage", {{"stage", 0}}), run.Find("next_stage"));
   EXPECT_EQ(StageLoads(run), kStoryZero);
-  for (int stage : {1, 2, 3}) EXPECT_GE(run.Find("clear", {{"stage", stage}}), 0) << stage;
+  for (int stage : kPuzzles) EXPECT_GE(run.Find("clear", {{"stage", stage}}), 0) << stage;
 
-  // Back in the book: the five new stamps in turn.
+  // Back in the book: the eight new stamps in turn.
   int back = -1;
   for (size_t i = 0; i < run.lines.size(); ++i) {
     if (run.lines[i]["type"] == "scene_load" && run.lines[i]["scene"] == "MainMenu") {
@@ -79,9 +81,9 @@ TEST_F(PictureBookRunTest, PlayingAStoryFromTheBookBringsBackStampsThatAnimateOn
   }
   ASSERT_GE(back, 0);
   const std::vector<json> stamps = Stamps(run, back);
-  ASSERT_EQ(stamps.size(), 5u);
+  ASSERT_EQ(stamps.size(), 8u);
   const int opened = run.lines[back]["frame"];
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(stamps[i]["stage"], i);
     EXPECT_EQ(stamps[i]["animated"], true);
     EXPECT_DOUBLE_EQ(stamps[i]["seconds"].get<double>(), 0.5 * (i + 1));
@@ -90,10 +92,10 @@ TEST_F(PictureBookRunTest, PlayingAStoryFromTheBookBringsBackStampsThatAnimateOn
   // The story is completed: its replay is offered after the last stamp.
   const int window = run.Find("scene_load", {{"scene", "MainMenuUI_Replay"}});
   ASSERT_GE(window, 0);
-  EXPECT_GT(run.lines[window]["frame"].get<int>(), stamps[4]["frame"].get<int>());
-  EXPECT_GE(run.Find("pref", {{"key", "StampedStage"}, {"value", 4}}), 0);
+  EXPECT_GT(run.lines[window]["frame"].get<int>(), stamps[7]["frame"].get<int>());
+  EXPECT_GE(run.Find("pref", {{"key", "StampedStage"}, {"value", 7}}), 0);
   EXPECT_GE(run.Find("pref", {{"key", "StampedNext"}, {"value", 100}}), 0);
-  for (int stage : {0, 1, 2, 3, 4}) {
+  for (int stage : {0, 1, 2, 3, 4, 5, 6, 7}) {
     char name[32];
     std::snprintf(name, sizeof name, "Replay%06d.dat", stage);
     EXPECT_TRUE(std::filesystem::exists(data_.Path() / name)) << name;
@@ -110,7 +112,7 @@ TEST_F(PictureBookRunTest, ReplayingACompletedStoryEndsInTheHeartWindowAndTheHea
   EXPECT_GE(run.Find("replay_start", {{"scene", "000000_Story"}}), 0);
   EXPECT_EQ(StageLoads(run), kStoryZero);
   // Every stage plays its recording to its clear, and the replay writes no progress.
-  for (int stage : {1, 2, 3}) EXPECT_GE(run.Find("clear", {{"stage", stage}}), 0) << stage;
+  for (int stage : kPuzzles) EXPECT_GE(run.Find("clear", {{"stage", stage}}), 0) << stage;
   EXPECT_LT(run.Find("pref", {{"key", "LastStage"}}), 0);
   EXPECT_LT(run.Find("recording"), 0);
 
