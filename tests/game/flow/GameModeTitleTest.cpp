@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -245,17 +246,20 @@ TEST_F(GameModeTitleTest, TheTermsFromTheMenuOnlyHaveTheWayBack) {
 TEST_F(GameModeTitleTest, EveryInformationWindowOpensAndClosesWithItsButton) {
   OpenTitle();
   const struct {
-    void (GameModeTitle::*open)();
+    std::function<void(GameModeTitle&)> open;
     const char* scene;
     const char* button;
   } windows[] = {
-      {&GameModeTitle::OpenPrivacyPolicy, GameModeTitle::kPrivacyScene, "ReturnButton"},
-      {&GameModeTitle::OpenCommercialCode, GameModeTitle::kCommercialCodeScene, "ReturnButton"},
-      {&GameModeTitle::OpenDataDeleteWindow, GameModeTitle::kDataDeleteScene, "CancelButton"},
+      {[](GameModeTitle& title) { title.OpenPrivacyPolicy(); }, GameModeTitle::kPrivacyScene,
+       "ReturnButton"},
+      {[](GameModeTitle& title) { title.OpenCommercialCode(); },
+       GameModeTitle::kCommercialCodeScene, "ReturnButton"},
+      {[](GameModeTitle& title) { title.OpenDataDeleteWindow(); }, GameModeTitle::kDataDeleteScene,
+       "CancelButton"},
   };
   for (const auto& window : windows) {
     SCOPED_TRACE(window.scene);
-    (mode->*window.open)();
+    window.open(*mode);
     ASSERT_TRUE(StepUntil([&] { return IsLoaded(window.scene); }));
     Click(std::string(window.scene) + "/Panel/" + window.button);
     ASSERT_TRUE(StepUntil([&] { return !IsLoaded(window.scene); }));
