@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/rx/FrameStreams.h"
 #include "engine/ui/Button.h"
 #include "game/devtools/SimulationEvents.h"
 #include "game/flow/TermsOfServiceWindow.h"

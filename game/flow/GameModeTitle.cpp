@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/rx/FrameStreams.h"
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/routine/RoutineWait.h"
 #include "engine/tween/Tween.h"

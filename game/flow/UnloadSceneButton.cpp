@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/rx/FrameStreams.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 
