@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/commands/BenchCommand.h"
+#include "app/commands/CheckContentCommand.h"
 #include "app/commands/CommandArguments.h"
 #include "app/commands/ReplayCommand.h"
 #include "app/commands/ScreenshotCommand.h"
@@ -131,6 +132,16 @@ int RunCommandLine(const std::vector<std::string>& args) {
                     "ones, or one of those: Generated68x31, Generated152x55 (repeatable)");
   bench->add_option("--content-dir", benchArgs.contentDir, "content folder (default: the build's)");
 
+  // railbook check-content: app/commands/CheckContentCommand.h, README "For developers"
+  CheckContentArguments checkArgs;
+  auto* checkContent =
+      app.add_subcommand("check-content",
+                         "check that the content names only texts and sounds that are there, "
+                         "that the stages are numbered in order and every scene runs headless");
+  checkContent->add_option("--content-dir", checkArgs.contentDir,
+                           "content folder (default: the build's)");
+  checkContent->add_option("--frames", checkArgs.frames, "frames each scene runs (default 150)");
+
   try {
     // The parser takes the words last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -141,7 +152,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     return Fail(VerbOf(app, args), e.what());
   }
 
-  for (CLI::App* verb : {simulate, screenshot, replay, bench}) {
+  for (CLI::App* verb : {simulate, screenshot, replay, bench, checkContent}) {
     if (!*verb) continue;
     try {
       if (auto moved = MoveLeadingOptions(app, *verb); !moved) {
@@ -155,6 +166,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (*exportCmd) return RunReplayCommand("export", replayFile);
   if (*simulate) return RunSimulateCommand(sim, simulate->remaining());
   if (*bench) return RunBenchCommand(benchArgs, bench->remaining());
+  if (*checkContent) return RunCheckContentCommand(checkArgs);
   if (*screenshot) {
     auto request = ReadScreenshotArguments(shot);
     if (!request) return FailCommand("screenshot", request.ErrorMessage());

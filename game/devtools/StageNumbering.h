@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/BuildEntry.h"
+#include "game/devtools/ContentFindings.h"
+
+namespace game {
+
+// The stage scenes of a build list against the game's numbering: six-digit numbers and
+// a kind word ("Story" or "Puzzle"), the story's stages following each other in
+// ascending order without gaps, each story opening with a story stage, and no stage
+// beyond its story's last (story 0: 0-7, story 1: 100-108, stories 2-9: x00-x11).
+// Stages not made yet are notes; `manifest` names the build list in messages.
+ContentFindings CheckStageNumbering(const std::vector<engine::BuildEntry>& buildList,
+                                    const std::string& manifest);
+
+// How many stages a story has.
+int StageCountOfStory(int storyNo);
+
+}  // namespace game
