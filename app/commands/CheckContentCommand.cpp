@@ -64,6 +64,7 @@ int RunCheckContentCommand(const CheckContentArguments& arguments) {
   for (auto& p : RunScenesHeadless(root, scenes, frames)) found.problems.push_back(std::move(p));
 
   for (const auto& p : found.problems) std::cout << p << "\n";
+  for (const auto& w : found.warnings) std::cout << "warning: " << w << "\n";
   for (const auto& n : found.notes) std::cout << "note: " << n << "\n";
   if (const int flushed = FinishStdout(kVerb); flushed != 0) return flushed;
   return found.problems.empty() ? 0 : 1;

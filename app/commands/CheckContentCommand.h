@@ -12,8 +12,9 @@ struct CheckContentArguments {
 
 // `railbook check-content [--content-dir DIR] [--frames N]`: checks the content (what
 // game::AuditContent checks) and runs every scene of the build list headless for N
-// frames (default 150), printing one line per problem, "FILE: what is wrong", then one
-// "note: ..." line per thing not made yet. 0 when there is no problem, else 1.
+// frames (default 150), printing one line per problem, "FILE: what is wrong", then a
+// "warning: ..." line per voice not recorded yet and a "note: ..." line per stage not
+// made yet. 0 when there is no problem (warnings and notes do not count), else 1.
 int RunCheckContentCommand(const CheckContentArguments& arguments);
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "game/devtools/ContentAudit.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ContentLocator.h"
 #include "engine/scene/ContentCheck.h"
@@ -69,21 +72,26 @@ KnownIds ReadKnownIds(engine::World& world, ContentFindings& found) {
   return known;
 }
 
-void CollectScene(engine::World& world, const std::string& path, ContentReferences& refs,
-                  ContentFindings& found, bool reportLoadErrors) {
+// The scene's objects with prefabs expanded, their ids added to `refs`; none when the
+// scene does not load.
+std::optional<std::vector<engine::ResolvedObject>> CollectScene(engine::World& world,
+                                                                const std::string& path,
+                                                                ContentReferences& refs,
+                                                                ContentFindings& found,
+                                                                bool reportLoadErrors) {
   auto text = world.Service<engine::ContentLocator>().ReadText(path);
   if (!text) {
     if (reportLoadErrors) found.problems.push_back(text.ErrorMessage());
-    return;
+    return std::nullopt;
   }
   auto document = engine::SceneFile::Load(text.Value(), path, engine::ContentContext::Of(world));
   if (!document) {
     if (reportLoadErrors) found.problems.push_back(document.ErrorMessage());
-    return;
+    return std::nullopt;
   }
-  for (const auto& root : engine::ResolveObjects(document.Value())) {
-    CollectObjectIds(root, path, "", refs);
-  }
+  std::vector<engine::ResolvedObject> roots = engine::ResolveObjects(document.Value());
+  for (const auto& root : roots) CollectObjectIds(root, path, "", refs);
+  return roots;
 }
 
 }  // namespace
@@ -99,7 +107,11 @@ ContentFindings AuditContent(engine::World& world, const ContentAuditOptions& op
   for (int i = 0; i < scenes.SceneCountInBuildSettings(); ++i) {
     buildList.push_back(*scenes.GetBuildEntry(i));
     // Their load errors are among CheckContent's already.
-    CollectScene(world, buildList.back().path, refs, found, false);
+    if (auto roots = CollectScene(world, buildList.back().path, refs, found, false)) {
+      for (auto& p : CheckStageGameMode(buildList.back(), *roots)) {
+        found.problems.push_back(std::move(p));
+      }
+    }
   }
   for (const auto& path : options.extraScenes) CollectScene(world, path, refs, found, true);
 

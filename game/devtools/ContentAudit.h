@@ -21,9 +21,10 @@ struct ContentAuditOptions {
 // build list, every prefab and timeline of the asset list and the animator controllers
 // they use load; every text id they (and the code) name is in the text table, every
 // music and sound effect is a clip of the sound player, every voice an audio asset
-// whose file is there; the stage scenes are numbered as the game relies on. Narrated
-// lines without a voice are notes. The world's content locator must point at the
-// content and the game's components be registered; the manifests are added to it.
+// whose file is there; the stage scenes are numbered as the game relies on and run the
+// game mode their kind word names. Voices
+// not recorded yet are warnings, stages not made yet notes. The world's content locator must point
+// at the content and the game's components be registered; the manifests are added to it.
 ContentFindings AuditContent(engine::World& world, const ContentAuditOptions& options = {});
 
 }  // namespace game

@@ -151,6 +151,7 @@ ContentFindings CheckNamedIds(const std::vector<NamedId>& ids, const KnownIds& k
   std::map<std::string, std::vector<std::string>> silentLines;  // file -> ids
   for (const NamedId& n : ids) {
     std::string missing;
+    bool silent = false;  // a missing voice: the game plays nothing and warns once
     switch (n.kind) {
       case IdKind::Text:
         if (n.id.empty())
@@ -167,8 +168,10 @@ ContentFindings CheckNamedIds(const std::vector<NamedId>& ids, const KnownIds& k
           missing = "no sound effect \"" + n.id + "\" among the sound player's Ses";
         break;
       case IdKind::Voice:
-        if (!known.voices.count(n.id))
-          missing = "no voice clip \"" + n.id + "\" among the audio assets";
+        if (!known.voices.count(n.id)) {
+          missing = "no voice clip \"" + n.id + "\" among the audio assets; it plays in silence";
+          silent = true;
+        }
         break;
       case IdKind::LineVoice:
         if (!known.voices.count(n.id)) {
@@ -179,13 +182,14 @@ ContentFindings CheckNamedIds(const std::vector<NamedId>& ids, const KnownIds& k
     }
     if (missing.empty()) continue;
     std::string line = n.file + ": " + n.where + ": " + missing;
-    if (seen.insert(line).second) found.problems.push_back(std::move(line));
+    if (seen.insert(line).second) (silent ? found.warnings : found.problems).push_back(line);
   }
   for (const auto& [file, lines] : silentLines) {
     std::string list;
     for (const auto& id : lines) list += (list.empty() ? "" : ", ") + id;
-    found.notes.push_back(file + ": " + std::to_string(lines.size()) +
-                          " narrated line(s) have no voice clip and are read in silence: " + list);
+    found.warnings.push_back(
+        file + ": " + std::to_string(lines.size()) +
+        " narrated line(s) have no voice clip and are read in silence: " + list);
   }
   return found;
 }

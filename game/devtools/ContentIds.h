@@ -51,8 +51,8 @@ struct KnownIds {
   std::set<std::string> voices;
 };
 
-// One problem per id that names nothing; narrated lines without a voice are a note per
-// file.
+// One problem per id that names nothing; a voice that is not there is a warning (the
+// game reads on in silence), narrated lines without one a warning per file.
 ContentFindings CheckNamedIds(const std::vector<NamedId>& ids, const KnownIds& known);
 
 }  // namespace game

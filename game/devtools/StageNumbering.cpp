@@ -36,7 +36,39 @@ std::string Range(int first, int last) {
   return first == last ? D6(first) : D6(first) + "-" + D6(last);
 }
 
+void GameModesOf(const engine::ResolvedObject& object, std::vector<std::string>& out) {
+  for (const auto& c : object.components) {
+    if (c.type.starts_with("GameMode")) out.push_back(c.type);
+  }
+  for (const auto& child : object.children) GameModesOf(child, out);
+}
+
 }  // namespace
+
+std::vector<std::string> CheckStageGameMode(const engine::BuildEntry& e,
+                                            const std::vector<engine::ResolvedObject>& roots) {
+  const bool story = e.name.find("Story") != std::string::npos;
+  const bool puzzle = e.name.find("Puzzle") != std::string::npos;
+  if (!e.IsStage() || (!story && !puzzle)) return {};
+  std::vector<std::string> modes;
+  for (const auto& root : roots) GameModesOf(root, modes);
+  const std::string kind = story ? "story stage" : "puzzle stage";
+  const std::string wanted = story ? (puzzle ? "GameModeStory, GameModePrologue or GameModePuzzle"
+                                             : "GameModeStory or GameModePrologue")
+                                   : "GameModePuzzle";
+  if (modes.empty()) return {e.path + ": the " + kind + " has no game mode; it needs " + wanted};
+  if (modes.size() > 1) {
+    std::string list;
+    for (const auto& m : modes) list += (list.empty() ? "" : ", ") + m;
+    return {e.path + ": the " + kind + " has " + std::to_string(modes.size()) + " game modes (" +
+            list + "); a scene runs one"};
+  }
+  const std::string& mode = modes.front();
+  const bool fits = (story && (mode == "GameModeStory" || mode == "GameModePrologue")) ||
+                    (puzzle && mode == "GameModePuzzle");
+  if (fits) return {};
+  return {e.path + ": the " + kind + " runs " + mode + "; it needs " + wanted};
+}
 
 int StageCountOfStory(int storyNo) {
   if (storyNo == 0) return 8;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/BuildEntry.h"
+#include "engine/scene/ResolvedObject.h"
 #include "game/devtools/ContentFindings.h"
 
 namespace game {
@@ -15,6 +16,12 @@ namespace game {
 // Stages not made yet are notes; `manifest` names the build list in messages.
 ContentFindings CheckStageNumbering(const std::vector<engine::BuildEntry>& buildList,
                                     const std::string& manifest);
+
+// A stage scene's game mode against its kind word: exactly one game mode component,
+// `GameModeStory` or `GameModePrologue` in a story stage, `GameModePuzzle` in a puzzle.
+// `roots` are the scene's objects with prefabs expanded; messages name `e`'s file.
+std::vector<std::string> CheckStageGameMode(const engine::BuildEntry& e,
+                                            const std::vector<engine::ResolvedObject>& roots);
 
 // How many stages a story has.
 int StageCountOfStory(int storyNo);

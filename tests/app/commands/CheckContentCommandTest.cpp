@@ -96,6 +96,64 @@ TEST_F(BadContentTest, TheVerbPrintsOneLinePerProblemAndTheNotesAndFails) {
       << out;
 }
 
+// Content files on disk with one fault each: the verb names the file and the id.
+TEST_F(BadContentTest, TheVerbNamesTheFileAndTheIdOfEachFault) {
+  fs::create_directories(dir_.Path() / "Bad/Stage");
+  std::ofstream(dir_.Path() / "Bad/Stage/000000_Story.scene.json")
+      << R"({"objects": [{"name": "Title", "components": [
+        {"type": "Text", "fields": {"text": "NoSuchText"}}, {"type": "RubyTextData"}]}]})";
+  std::ofstream(dir_.Path() / "Bad/Stage/000002_Puzzle.scene.json")
+      << R"({"objects": [{"name": "Button", "components": [
+        {"type": "PlaySeButton", "fields": {"seId": "SoundNoSuch"}}]}]})";
+  std::ofstream(dir_.Path() / "Bad/Stage/000001_Puzzle.scene.json")
+      << R"({"objects": [{"name": "Voice", "components": [
+        {"type": "PlayVoice", "fields": {"voiceId": "VoiceNoSuch"}}]}]})";
+  std::ofstream(dir_.Path() / "Bad/Stage/000003_Train.scene.json") << R"({"objects": []})";
+  std::ofstream(dir_.Path() / "scenes.json") << R"({"scenes": [
+    {"path": "Bad/Stage/000000_Story.scene.json"}, {"path": "Bad/Stage/000002_Puzzle.scene.json"},
+    {"path": "Bad/Stage/000001_Puzzle.scene.json"}, {"path": "Bad/Stage/000003_Train.scene.json"}]})";
+  testing::internal::CaptureStdout();
+  const int code =
+      RunCommandLine({"check-content", "--content-dir", dir_.Path().string(), "--frames", "2"});
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 1);
+  for (const char* line : {
+           "Bad/Stage/000000_Story.scene.json: object 'Title', component 'Text', field 'text': no "
+           "text \"NoSuchText\" in text/TextData.json\n",
+           "Bad/Stage/000002_Puzzle.scene.json: object 'Button', component 'PlaySeButton', field "
+           "'seId': no sound effect \"SoundNoSuch\" among the sound player's Ses\n",
+           "scenes.json: '000002_Puzzle' (Bad/Stage/000002_Puzzle.scene.json) follows "
+           "'000000_Story': story 0 has no stage 000001\n",
+           "scenes.json: '000001_Puzzle' (Bad/Stage/000001_Puzzle.scene.json) comes after "
+           "'000002_Puzzle'; stages stand in ascending order\n",
+           "scenes.json: '000003_Train' (Bad/Stage/000003_Train.scene.json) names neither "
+           "\"Story\" nor \"Puzzle\"\n",
+           "warning: Bad/Stage/000001_Puzzle.scene.json: object 'Voice', component 'PlayVoice', "
+           "field 'voiceId': no voice clip \"VoiceNoSuch\" among the audio assets; it plays in "
+           "silence\n",
+       }) {
+    EXPECT_NE(out.find(line), std::string::npos) << line << "\nin:\n" << out;
+  }
+}
+
+// Only voices missing: the content is sound, the verb succeeds and warns.
+TEST_F(BadContentTest, AMissingVoiceAloneIsAWarningAndTheVerbSucceeds) {
+  std::ofstream(dir_.Path() / "Bad/Voice.scene.json")
+      << R"({"objects": [{"name": "Voice", "components": [
+        {"type": "PlayVoice", "fields": {"voiceId": "VoiceNoSuch"}}]}]})";
+  std::ofstream(dir_.Path() / "scenes.json") << R"({"scenes": [{"path": "Bad/Voice.scene.json"}]})";
+  testing::internal::CaptureStdout();
+  const int code =
+      RunCommandLine({"check-content", "--content-dir", dir_.Path().string(), "--frames", "2"});
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(code, 0) << out;
+  EXPECT_NE(out.find("warning: Bad/Voice.scene.json: object 'Voice', component 'PlayVoice', "
+                     "field 'voiceId': no voice clip \"VoiceNoSuch\" among the audio assets; it "
+                     "plays in silence\n"),
+            std::string::npos)
+      << out;
+}
+
 TEST(CheckContentCommandTest, RefusesBadFramesInOneLine) {
   testing::internal::CaptureStderr();
   const int code = RunCheckContentCommand({"", "many"});

@@ -48,10 +48,14 @@ class ContentAuditTest : public testing::Test {
       {"address": "SoundBgmSea", "type": "audio", "path": "sound/SoundBgmSea.wav"},
       {"address": "Line01", "type": "audio", "path": "sound/Line01.wav"},
       {"address": "SoundPlayer", "type": "prefab", "path": "Prefabs/SoundPlayer.prefab.json"},
-      {"address": "Label", "type": "prefab", "path": "Prefabs/Label.prefab.json"}]})");
+      {"address": "Label", "type": "prefab", "path": "Prefabs/Label.prefab.json"},
+      {"address": "StageBase", "type": "prefab", "path": "Prefabs/StageBase.prefab.json"}]})");
     files_->Add("Prefabs/SoundPlayer.prefab.json", R"({"root": {"name": "SoundPlayer",
       "components": [{"type": "AudioSource"}, {"type": "AudioSource"}, {"type": "AudioSource"},
         {"type": "SoundPlayer", "fields": {"Bgms": ["SoundBgmSea"], "Ses": ["SoundTouch"]}}]}})");
+    // What every puzzle stage builds on.
+    files_->Add("Prefabs/StageBase.prefab.json", R"({"root": {"name": "StageBase", "children": [
+      {"name": "GameMode", "components": [{"type": "GameModePuzzle"}]}]}})");
     // A text-id label whose text a scene sets through an override.
     files_->Add("Prefabs/Label.prefab.json", R"({"root": {"name": "Label", "children": [
       {"name": "Text", "components": [{"type": "Text", "fields": {"text": "Hello"}},
@@ -80,17 +84,30 @@ constexpr const char* kStory = R"({"name": "GameMode", "components": [
   {"name": "Label", "prefab": "Label"},
   {"name": "Button", "components": [{"type": "PlaySeButton", "fields": {"seId": "SoundTouch"}}]})";
 
-TEST_F(ContentAuditTest, ContentNamingWhatIsThereHasNoProblemAndASilentLineIsANote) {
+TEST_F(ContentAuditTest, ContentNamingWhatIsThereHasNoProblemAndASilentLineIsAWarning) {
   Scenes(R"({"scenes": [{"path": "Scenes/Stage/000000_Story.scene.json"}]})");
   Scene("Scenes/Stage/000000_Story.scene.json", kStory);
   const ContentFindings found = Audit();
   EXPECT_EQ(Joined(found.problems), "");
-  EXPECT_NE(
-      Joined(found.notes)
-          .find("Scenes/Stage/000000_Story.scene.json: 1 narrated line(s) have no voice clip and "
-                "are read in silence: Line02\n"),
-      std::string::npos)
-      << Joined(found.notes);
+  EXPECT_EQ(
+      Joined(found.warnings),
+      "Scenes/Stage/000000_Story.scene.json: 1 narrated line(s) have no voice clip and are read "
+      "in silence: Line02\n");
+  ASSERT_FALSE(found.notes.empty());
+  EXPECT_EQ(found.notes.front(), "scenes.json: story 0 has no stage 000001-000007 yet");
+}
+
+// Voices are recorded while stories are written: a clip not there yet is read in silence.
+TEST_F(ContentAuditTest, AMissingVoiceClipIsAWarningNamingTheFileAndTheIdNotAProblem) {
+  Scenes(R"({"scenes": [{"path": "Scenes/Voice.scene.json"}]})");
+  Scene("Scenes/Voice.scene.json", R"({"name": "Voice", "components": [
+    {"type": "PlayVoice", "fields": {"voiceId": "Line02"}}]},
+    {"name": "Heard", "components": [{"type": "PlayVoice", "fields": {"voiceId": "Line01"}}]})");
+  const ContentFindings found = Audit();
+  EXPECT_EQ(Joined(found.problems), "");
+  EXPECT_EQ(Joined(found.warnings),
+            "Scenes/Voice.scene.json: object 'Voice', component 'PlayVoice', field "
+            "'voiceId': no voice clip \"Line02\" among the audio assets; it plays in silence\n");
 }
 
 struct BadCase {
@@ -104,11 +121,11 @@ void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 class ContentAuditBadTest : public ContentAuditTest, public testing::WithParamInterface<BadCase> {};
 
 TEST_P(ContentAuditBadTest, IsOneLineNamingTheFileAndTheId) {
-  Scenes(R"({"scenes": [{"path": "Scenes/Stage/000000_Story.scene.json"}]})");
-  Scene("Scenes/Stage/000000_Story.scene.json", GetParam().objects);
+  Scenes(R"({"scenes": [{"path": "Scenes/Case.scene.json"}]})");
+  Scene("Scenes/Case.scene.json", GetParam().objects);
   const ContentFindings found = Audit();
   EXPECT_EQ(Joined(found.problems),
-            std::string("Scenes/Stage/000000_Story.scene.json: ") + GetParam().problem + "\n");
+            std::string("Scenes/Case.scene.json: ") + GetParam().problem + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,21 +157,70 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"name": "GameMode", "components": [
                   {"type": "GameModeStory", "fields": {"bgm": "SoundBgmMoon"}}]})",
                 "object 'GameMode', component 'GameModeStory', field 'bgm': no music "
-                "\"SoundBgmMoon\" among the sound player's Bgms"},
-        BadCase{"MissingVoice",
-                R"({"name": "Voice", "components": [
-                  {"type": "PlayVoice", "fields": {"voiceId": "Line02"}}]})",
-                "object 'Voice', component 'PlayVoice', field 'voiceId': no voice clip "
-                "\"Line02\" among the audio assets"}),
+                "\"SoundBgmMoon\" among the sound player's Bgms"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+constexpr const char* kStoryMode =
+    R"({"name": "GameMode", "components": [{"type": "GameModeStory"}]})";
+constexpr const char* kPuzzleMode =
+    R"({"name": "GameMode", "components": [{"type": "GameModePuzzle"}]})";
+
+struct ModeCase {
+  const char* name;
+  const char* stage;
+  const char* objects;
+  const char* problem;  // "" when the stage is right
+};
+
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
+class StageGameModeTest : public ContentAuditTest, public testing::WithParamInterface<ModeCase> {};
+
+// A stage runs the game mode its name promises, and only one; a puzzle's may come from the
+// stage-base prefab.
+TEST_P(StageGameModeTest, IsCheckedAgainstTheKindWord) {
+  const std::string opening = "Scenes/Stage/000000_Story.scene.json";
+  const std::string path = std::string("Scenes/Stage/") + GetParam().stage + ".scene.json";
+  std::string list = "{\"path\": \"" + opening + "\"}";
+  if (path != opening) {
+    Scene(opening, kStoryMode);
+    list += ", {\"path\": \"" + path + "\"}";
+  }
+  Scenes("{\"scenes\": [" + list + "]}");
+  Scene(path, GetParam().objects);
+  const std::string problem = GetParam().problem;
+  EXPECT_EQ(Joined(Audit().problems), problem.empty() ? "" : path + ": " + problem + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StageGameModeTest,
+    testing::Values(
+        ModeCase{"StoryRunsStory", "000000_Story", kStoryMode, ""},
+        ModeCase{"StoryRunsPrologue", "000000_Story",
+                 R"({"name": "GameMode", "components": [{"type": "GameModePrologue"}]})", ""},
+        ModeCase{"PuzzleThroughTheStageBase", "000001_Puzzle",
+                 R"({"name": "Stage", "prefab": "StageBase"})", ""},
+        ModeCase{"PuzzleRunsStory", "000001_Puzzle", kStoryMode,
+                 "the puzzle stage runs GameModeStory; it needs GameModePuzzle"},
+        ModeCase{"StoryRunsPuzzle", "000000_Story", kPuzzleMode,
+                 "the story stage runs GameModePuzzle; it needs GameModeStory or "
+                 "GameModePrologue"},
+        ModeCase{"NoMode", "000001_Puzzle", R"({"name": "Camera"})",
+                 "the puzzle stage has no game mode; it needs GameModePuzzle"},
+        ModeCase{"TwoModes", "000001_Puzzle",
+                 R"({"name": "Stage", "prefab": "StageBase", "components": [
+                   {"type": "GameModePuzzle"}]})",
+                 "the puzzle stage has 2 game modes (GameModePuzzle, GameModePuzzle); a scene "
+                 "runs one"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContentAuditTest, AStageOutOfOrderInTheBuildListIsAProblem) {
   Scenes(R"({"scenes": [{"path": "Scenes/Stage/000000_Story.scene.json"},
                         {"path": "Scenes/Stage/000002_Puzzle.scene.json"},
                         {"path": "Scenes/Stage/000001_Puzzle.scene.json"}]})");
-  for (const char* stage : {"000000_Story", "000001_Puzzle", "000002_Puzzle"}) {
-    Scene(std::string("Scenes/Stage/") + stage + ".scene.json", R"({"name": "Camera"})");
-  }
+  Scene("Scenes/Stage/000000_Story.scene.json", kStoryMode);
+  Scene("Scenes/Stage/000001_Puzzle.scene.json", kPuzzleMode);
+  Scene("Scenes/Stage/000002_Puzzle.scene.json", kPuzzleMode);
   const ContentFindings found = Audit();
   EXPECT_EQ(Joined(found.problems),
             "scenes.json: '000002_Puzzle' (Scenes/Stage/000002_Puzzle.scene.json) follows "
@@ -166,8 +232,8 @@ TEST_F(ContentAuditTest, AStageOutOfOrderInTheBuildListIsAProblem) {
 TEST_F(ContentAuditTest, AMisnumberedStageIsAProblem) {
   Scenes(R"({"scenes": [{"path": "Scenes/Stage/000000_Story.scene.json"},
                         {"path": "Scenes/Stage/0001_Puzzle.scene.json"}]})");
-  Scene("Scenes/Stage/000000_Story.scene.json", R"({"name": "Camera"})");
-  Scene("Scenes/Stage/0001_Puzzle.scene.json", R"({"name": "Camera"})");
+  Scene("Scenes/Stage/000000_Story.scene.json", kStoryMode);
+  Scene("Scenes/Stage/0001_Puzzle.scene.json", kPuzzleMode);
   const ContentFindings found = Audit();
   EXPECT_EQ(Joined(found.problems),
             "scenes.json: '0001_Puzzle' (Scenes/Stage/0001_Puzzle.scene.json) is a stage scene "
@@ -180,8 +246,8 @@ TEST_F(ContentAuditTest, AControllersSoundEffectEventNamingNoClipIsAProblemOfThe
     {"name": "Base", "states": [{"name": "Wave", "default": true, "length": 1, "events": [
       {"time": 0.5, "function": "PlaySe", "string": "SoundTouch"},
       {"time": 1, "function": "PlaySe", "string": "SoundWave"}]}]}]})");
-  Scenes(R"({"scenes": [{"path": "Scenes/Stage/000000_Story.scene.json"}]})");
-  Scene("Scenes/Stage/000000_Story.scene.json", R"({"name": "Flag", "components": [
+  Scenes(R"({"scenes": [{"path": "Scenes/Wave.scene.json"}]})");
+  Scene("Scenes/Wave.scene.json", R"({"name": "Flag", "components": [
     {"type": "Animator", "fields": {"controller": "animation/Wave.controller.json"}}]})");
   const ContentFindings found = Audit();
   EXPECT_EQ(Joined(found.problems),

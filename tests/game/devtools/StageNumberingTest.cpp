@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/devtools/DevelopScene.h"
+
 namespace game {
 namespace {
 
@@ -50,6 +52,16 @@ TEST(StageNumberingTest, AllStoriesCompleteLeaveNothingToNote) {
   const ContentFindings found = CheckStageNumbering(list, "scenes.json");
   EXPECT_EQ(Joined(found.problems), "");
   EXPECT_EQ(Joined(found.notes), "");
+}
+
+// The debug scene forges progress with the same story lengths: its last stage of each
+// story leads to the next story's first.
+TEST(StageNumberingTest, EachStorysLastStageIsTheOneTheDebugSceneEndsTheStoryWith) {
+  for (int story = 0; story < 10; ++story) {
+    const int last = StageCountOfStory(story) - 1;
+    EXPECT_EQ(DevelopScene::ProgressAfter(story, last).next, story * 100 + 100) << story;
+    EXPECT_EQ(DevelopScene::ProgressAfter(story, last - 1).next, story * 100 + last) << story;
+  }
 }
 
 struct BadCase {
