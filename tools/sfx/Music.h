@@ -7,7 +7,8 @@
 
 namespace sfx {
 
-// The background music ids, each a short seamless loop.
+// The background music ids: pieces of a minute or more with two themes, each a seamless
+// loop.
 std::vector<std::string> MusicIds();
 Buffer MakeMusic(const std::string& id);
 

@@ -13,20 +13,28 @@ namespace {
 }
 
 double PitchOf(const std::string& name, const std::string& token) {
-  static const int kSteps[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
   if (name.empty() || name[0] < 'A' || name[0] > 'G') Bad(token, "pitch must start with A-G");
-  int semitone = kSteps[name[0] - 'A'];
-  std::size_t at = 1;
-  while (at < name.size() && (name[at] == '#' || name[at] == 'b')) {
-    semitone += name[at] == '#' ? 1 : -1;
-    ++at;
-  }
-  if (at >= name.size()) Bad(token, "missing octave");
-  const int octave = std::atoi(name.c_str() + at);
-  return 12.0 * (octave + 1) + semitone;
+  const NoteLetter letter = ReadNoteLetter(name);
+  if (letter.length >= name.size()) Bad(token, "missing octave");
+  const int octave = std::atoi(name.c_str() + letter.length);
+  return 12.0 * (octave + 1) + letter.semitone;
 }
 
 }  // namespace
+
+NoteLetter ReadNoteLetter(std::string_view name) {
+  static const int kSteps[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  NoteLetter letter;
+  if (name.empty() || name[0] < 'A' || name[0] > 'G') return letter;
+  letter.semitone = kSteps[name[0] - 'A'];
+  letter.length = 1;
+  while (letter.length < name.size() &&
+         (name[letter.length] == '#' || name[letter.length] == 'b')) {
+    letter.semitone += name[letter.length] == '#' ? 1 : -1;
+    ++letter.length;
+  }
+  return letter;
+}
 
 std::vector<ScoreNote> ParseScore(const std::string& score, double startBeat) {
   std::vector<ScoreNote> notes;

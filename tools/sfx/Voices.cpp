@@ -1,9 +1,12 @@
 #include "Voices.h"
 
+#include "KanaReading.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace sfx {
@@ -17,9 +20,16 @@ struct Formants {
   std::array<double, kFormants> amp;
 };
 
-// A child's vowels (formants raised from an adult's); Japanese "u" is unrounded.
+const Formants kNasalN = {{280, 1500, 2500, 3800}, {1.0, 0.2, 0.12, 0.05}};
+const Formants kNasalM = {{280, 1100, 2300, 3600}, {1.0, 0.18, 0.1, 0.05}};
+const Formants kFlapR = {{380, 1600, 2200, 3600}, {1.0, 0.4, 0.2, 0.1}};
+
+// A child's vowels (formants raised from an adult's); Japanese "u" is unrounded. 'N' is
+// the mora ん, a hum through the nose.
 Formants Vowel(char v) {
   switch (v) {
+    case 'N':
+      return kNasalN;
     case 'a':
       return {{950, 1550, 3000, 4100}, {1.0, 0.75, 0.3, 0.15}};
     case 'i':
@@ -35,10 +45,6 @@ Formants Vowel(char v) {
   std::exit(2);
 }
 
-const Formants kNasalN = {{280, 1500, 2500, 3800}, {1.0, 0.2, 0.12, 0.05}};
-const Formants kNasalM = {{280, 1100, 2300, 3600}, {1.0, 0.18, 0.1, 0.05}};
-const Formants kFlapR = {{380, 1600, 2200, 3600}, {1.0, 0.4, 0.2, 0.1}};
-
 // One frame of the voice's controls.
 struct Control {
   double semitones = 0.0;  // pitch above the base
@@ -49,16 +55,24 @@ struct Control {
   Formants formants = Vowel('a');
 };
 
-// One mora: consonant (may be empty), vowel, length in seconds, pitch from..to.
+// One mora: consonant (may be empty), vowel, length in seconds, pitch from..to. A held
+// mora goes on with the vowel before it, without a break.
 struct Mora {
-  Mora(std::string c, char v, double s, double from, double to, double l = 1.0)
-      : consonant(std::move(c)), vowel(v), seconds(s), pitchFrom(from), pitchTo(to), loud(l) {}
+  Mora(std::string c, char v, double s, double from, double to, double l = 1.0, bool h = false)
+      : consonant(std::move(c)),
+        vowel(v),
+        seconds(s),
+        pitchFrom(from),
+        pitchTo(to),
+        loud(l),
+        held(h) {}
   std::string consonant;
   char vowel;
   double seconds;
   double pitchFrom;
   double pitchTo;
   double loud;
+  bool held;
 };
 
 class Score {
@@ -106,44 +120,55 @@ class Score {
       lastVowel_ = 0;
       return;
     }
-    if (k == "t" || k == "k" || k == "p") {
-      silent(0.035);
-      const double burst = k == "t" ? 4500 : k == "k" ? 2300 : 1100;
-      noise(0.012, 0.3, burst, 1.0, 0.0);
-      noise(0.02, 0.1, vowel.freq[1], 1.2, 0.0);
-    } else if (k == "d" || k == "g" || k == "b") {
-      voiced({{220, 1200, 2500, 3600}, {1, 0.05, 0.02, 0.01}}, 0.03, 0.18);
-      const double burst = k == "d" ? 3800 : k == "g" ? 2000 : 900;
-      noise(0.01, 0.15, burst, 1.0, 0.15);
-    } else if (k == "ch") {
-      silent(0.03);
-      noise(0.06, 0.3, 3300, 1.8, 0.0);
-    } else if (k == "j") {
-      voiced({{220, 1800, 2500, 3600}, {1, 0.05, 0.02, 0.01}}, 0.025, 0.2);
-      noise(0.05, 0.2, 3300, 1.8, 0.35);
-    } else if (k == "s") {
-      noise(0.09, 0.28, 6500, 2.5, 0.0);
-    } else if (k == "sh") {
-      noise(0.08, 0.3, 3300, 1.8, 0.0);
-    } else if (k == "z") {
-      voiced({{220, 1800, 2500, 3600}, {1, 0.05, 0.02, 0.01}}, 0.02, 0.2);
-      noise(0.06, 0.18, 6000, 2.5, 0.3);
-    } else if (k == "h") {
-      noise(0.07, 0.15, vowel.freq[1], 0.8, 0.0);
-    } else if (k == "n" || k == "m") {
-      voiced(k == "n" ? kNasalN : kNasalM, 0.055, 0.45);
-    } else if (k == "y") {
-      voiced(Vowel('i'), 0.05, 0.9);
-    } else if (k == "w") {
-      voiced({{400, 800, 2600, 3800}, {1.0, 0.5, 0.15, 0.08}}, 0.05, 0.9);
-    } else if (k == "r") {
-      voiced(kFlapR, 0.025, 0.55);
-    } else if (!k.empty()) {
-      std::fprintf(stderr, "sfx: no consonant '%s'\n", k.c_str());
-      std::exit(2);
-    } else if (m.vowel == lastVowel_) {
-      voiced(vowel, 0.035, 0.3);  // a soft break between two of the same vowel ("ii")
-    }
+    std::function<void(const std::string&)> onset = [&](const std::string& name) {
+      if (name == "t" || name == "k" || name == "p") {
+        silent(0.035);
+        const double burst = name == "t" ? 4500 : name == "k" ? 2300 : 1100;
+        noise(0.012, 0.3, burst, 1.0, 0.0);
+        noise(0.02, 0.1, vowel.freq[1], 1.2, 0.0);
+      } else if (name == "d" || name == "g" || name == "b") {
+        voiced({{220, 1200, 2500, 3600}, {1, 0.05, 0.02, 0.01}}, 0.03, 0.18);
+        const double burst = name == "d" ? 3800 : name == "g" ? 2000 : 900;
+        noise(0.01, 0.15, burst, 1.0, 0.15);
+      } else if (name == "ch") {
+        silent(0.03);
+        noise(0.06, 0.3, 3300, 1.8, 0.0);
+      } else if (name == "ts") {
+        silent(0.03);
+        noise(0.05, 0.28, 6500, 2.5, 0.0);
+      } else if (name == "j") {
+        voiced({{220, 1800, 2500, 3600}, {1, 0.05, 0.02, 0.01}}, 0.025, 0.2);
+        noise(0.05, 0.2, 3300, 1.8, 0.35);
+      } else if (name == "s") {
+        noise(0.09, 0.28, 6500, 2.5, 0.0);
+      } else if (name == "sh") {
+        noise(0.08, 0.3, 3300, 1.8, 0.0);
+      } else if (name == "z") {
+        voiced({{220, 1800, 2500, 3600}, {1, 0.05, 0.02, 0.01}}, 0.02, 0.2);
+        noise(0.06, 0.18, 6000, 2.5, 0.3);
+      } else if (name == "h") {
+        noise(0.07, 0.15, vowel.freq[1], 0.8, 0.0);
+      } else if (name == "f") {  // both lips, softer than h
+        noise(0.07, 0.12, 1400, 0.7, 0.0);
+      } else if (name == "n" || name == "m") {
+        voiced(name == "n" ? kNasalN : kNasalM, 0.055, 0.45);
+      } else if (name == "y") {
+        voiced(Vowel('i'), 0.05, 0.9);
+      } else if (name == "w") {
+        voiced({{400, 800, 2600, 3800}, {1.0, 0.5, 0.15, 0.08}}, 0.05, 0.9);
+      } else if (name == "r") {
+        voiced(kFlapR, 0.025, 0.55);
+      } else if (name.size() > 1 && name.back() == 'y') {  // きゃ: the consonant, then a glide
+        onset(name.substr(0, name.size() - 1));
+        voiced(Vowel('i'), 0.04, 0.9);
+      } else if (!name.empty()) {
+        std::fprintf(stderr, "sfx: no consonant '%s'\n", name.c_str());
+        std::exit(2);
+      } else if (m.vowel == lastVowel_ && !m.held) {
+        voiced(vowel, 0.035, 0.3);  // a soft break between two of the same vowel ("ii")
+      }
+    };
+    onset(k);
     lastVowel_ = m.vowel;
     // The vowel, its pitch gliding from..to.
     const double rest = std::max(0.04, m.seconds - used);
@@ -297,6 +322,120 @@ std::vector<Line> Lines() {
   };
 }
 
+// Sung into a clip: a breath of silence first, at least a second long, so a line is never
+// clipped short by a fade.
+Buffer Voice(const std::vector<Mora>& morae, double baseHz, std::uint32_t seed) {
+  Score score;
+  score.End(0.06);
+  for (const Mora& m : morae) score.Add(m);
+  score.End(0.2);
+  Buffer sung = Sing(score.Frames(), baseHz, seed);
+  Buffer out(std::max(sung.Seconds(), 1.05));
+  out.Mix(sung, 0.0);
+  out.RemoveDc();
+  out.Normalize(0.8f);
+  out.FadeOut(0.02);
+  return out;
+}
+
+bool Voiceless(const std::string& consonant) {
+  for (const char* k : {"k", "s", "sh", "t", "ch", "ts", "h", "f", "p", "ky", "hy", "py"}) {
+    if (consonant == k) return true;
+  }
+  return false;
+}
+
+double PauseSeconds(char mark) {
+  switch (mark) {
+    case ' ':
+      return 0.05;
+    case ',':
+      return 0.3;
+    default:
+      return 0.55;
+  }
+}
+
+// A storyteller's tune: each word starts low and steps up, the words of a phrase drift
+// down, a sentence falls at its end, a call rises and a question goes up.
+std::vector<Mora> Intone(const std::vector<Phone>& phones) {
+  constexpr double kMora = 0.155;
+  constexpr double kTop = 8.0;
+  std::vector<Mora> morae;
+  double top = kTop;
+  std::size_t word = 0;  // morae of the word so far
+  char vowel = 'a';
+  double pitch = top;
+  for (std::size_t i = 0; i < phones.size(); ++i) {
+    const Phone& p = phones[i];
+    if (p.kind == Phone::Kind::Pause) {
+      morae.emplace_back("q", vowel, PauseSeconds(p.mark), pitch, pitch);
+      word = 0;
+      top = p.mark == ' ' ? std::max(3.0, top - 0.8) : (p.mark == ',' ? top - 0.5 : kTop);
+      continue;
+    }
+    const Phone* next = i + 1 < phones.size() ? &phones[i + 1] : nullptr;
+    const char end = !next ? '.' : (next->kind == Phone::Kind::Pause ? next->mark : 0);
+    const bool wordEnds = end != 0;
+    double from = word == 0 ? top - 3.0 : top;
+    double to = from;
+    double seconds = kMora;
+    if (wordEnds && word > 0) from = to = top - 0.5;
+    if (end == '.') {
+      from = top - 1.0;
+      to = top - 4.5;
+      seconds *= 1.5;
+    } else if (end == '!') {
+      from = top + 1.0;
+      to = top + 4.0;
+      seconds *= 1.7;
+    } else if (end == '?') {
+      from = top;
+      to = top + 5.0;
+      seconds *= 1.6;
+    } else if (end == ',') {
+      from = top;
+      to = top + 1.0;
+      seconds *= 1.3;
+    }
+    switch (p.kind) {
+      case Phone::Kind::Mora: {
+        // i and u whisper between voiceless consonants and at a sentence's end (です).
+        const bool devoiced =
+            (p.vowel == 'i' || p.vowel == 'u') && Voiceless(p.consonant) &&
+            (!next || next->kind == Phone::Kind::Stop ||
+             (next->kind == Phone::Kind::Pause && next->mark != ' ' && next->mark != '!') ||
+             (next->kind == Phone::Kind::Mora && Voiceless(next->consonant)));
+        morae.emplace_back(p.consonant, p.vowel, seconds, from, to, devoiced ? 0.3 : 1.0);
+        vowel = p.vowel;
+        break;
+      }
+      case Phone::Kind::Nasal:
+        morae.emplace_back("", 'N', seconds * 0.9, from, to, 0.6);
+        vowel = 'N';
+        break;
+      case Phone::Kind::Stop:
+        morae.emplace_back("q", vowel, seconds * 0.6, from, to);
+        break;
+      case Phone::Kind::Long:
+        morae.emplace_back("", p.vowel, seconds, word == 0 ? from : pitch, to, 1.0, true);
+        vowel = p.vowel;
+        break;
+      case Phone::Kind::Pause:
+        break;
+    }
+    pitch = to;
+    ++word;
+  }
+  return morae;
+}
+
+std::uint32_t SeedOf(const std::string& text) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash;
+}
+
 }  // namespace
 
 std::vector<std::string> VoiceIds() {
@@ -309,22 +448,19 @@ Buffer MakeVoice(const std::string& id) {
   std::uint32_t seed = 500;
   for (const Line& line : Lines()) {
     ++seed;
-    if (line.id != id) continue;
-    Score score;
-    score.End(0.06);  // a breath of silence first
-    for (const Mora& m : line.morae) score.Add(m);
-    score.End(0.2);
-    Buffer sung = Sing(score.Frames(), line.baseHz, seed);
-    // At least a second long, so the line is never clipped short by a fade.
-    Buffer out(std::max(sung.Seconds(), 1.05));
-    out.Mix(sung, 0.0);
-    out.RemoveDc();
-    out.Normalize(0.8f);
-    out.FadeOut(0.02);
-    return out;
+    if (line.id == id) return Voice(line.morae, line.baseHz, seed);
   }
   std::fprintf(stderr, "sfx: no voice '%s'\n", id.c_str());
   std::exit(2);
+}
+
+engine::Result<Buffer> SpeakLine(const std::string& id, const std::string& text) {
+  auto phones = ReadKana(SpokenText(text));
+  if (!phones)
+    return engine::Fail("voice '" + id + "': " + phones.ErrorMessage() + " in \"" + text + "\"");
+  if (phones->empty())
+    return engine::Fail("voice '" + id + "': nothing to say in \"" + text + "\"");
+  return Voice(Intone(*phones), 330.0, SeedOf(id));
 }
 
 std::string VoiceText(const std::string& id) {

@@ -60,7 +60,8 @@ TEST_P(ShippedSoundTest, DecodesAsAnAudibleMonoClipOfItsChannelsLength) {
   ASSERT_TRUE(clip.Ok()) << clip.ErrorMessage();
   const AudioClip& c = *clip.Value();
   EXPECT_EQ(c.Name(), sound.id);
-  EXPECT_EQ(c.SampleRate(), 22050);
+  // Effects keep their crisp top end; music and voices are shipped smaller.
+  EXPECT_EQ(c.SampleRate(), sound.kind == Kind::Se ? 22050 : 16000);
   EXPECT_EQ(c.Channels(), 1);
   switch (sound.kind) {
     case Kind::Se:
@@ -68,8 +69,9 @@ TEST_P(ShippedSoundTest, DecodesAsAnAudibleMonoClipOfItsChannelsLength) {
       EXPECT_LT(c.Length(), 1.5);
       break;
     case Kind::Bgm:
-      EXPECT_GE(c.Length(), 4.0);
-      EXPECT_LE(c.Length(), 8.0);
+      // A piece a parent can hear for an hour: a minute or more before it repeats.
+      EXPECT_GE(c.Length(), 60.0);
+      EXPECT_LE(c.Length(), 90.0);
       break;
     case Kind::Voice:
       EXPECT_GE(c.Length(), 1.0);
@@ -85,16 +87,17 @@ TEST_P(ShippedSoundTest, DecodesAsAnAudibleMonoClipOfItsChannelsLength) {
   EXPECT_GT(peak, 32768 / 3) << "too quiet";
   EXPECT_EQ(clipped, 0) << "clipped samples";
   if (sound.kind == Kind::Bgm) {
-    // A loop must join up: the step from its last sample to its first is like the steps
-    // inside it, not a click.
-    std::vector<int> steps;
-    for (std::size_t i = 1; i < c.Samples().size(); ++i) {
-      steps.push_back(std::abs(c.Samples()[i] - c.Samples()[i - 1]));
+    // A loop must join up: the step from its last sample to its first is no larger than
+    // the steps between neighbouring samples on either side of the seam.
+    const std::vector<std::int16_t>& s = c.Samples();
+    const std::size_t near = 1000;  // about 60 ms
+    int nearby = 0;
+    for (std::size_t i = 1; i < near; ++i) {
+      nearby = std::max(nearby, std::abs(s[i] - s[i - 1]));
+      nearby = std::max(nearby, std::abs(s[s.size() - i] - s[s.size() - i - 1]));
     }
-    std::sort(steps.begin(), steps.end());
-    const int usual = steps[steps.size() * 999 / 1000];
-    const int seam = std::abs(c.Samples().back() - c.Samples().front());
-    EXPECT_LE(seam, usual + usual / 5) << "a click where the loop restarts";
+    const int seam = std::abs(s.back() - s.front());
+    EXPECT_LE(seam, nearby) << "a click where the loop restarts";
   } else {
     // One-shots end in silence rather than a click.
     EXPECT_LT(std::abs(static_cast<int>(c.Samples().back())), 64);
@@ -106,9 +109,18 @@ INSTANTIATE_TEST_SUITE_P(Content, ShippedSoundTest, testing::ValuesIn(Sounds()),
                            return std::string(info.param.id);
                          });
 
+// The narrated lines' voices come and go with the story's text: each is an audio asset.
 TEST(ShippedSoundsTest, NothingElseIsShippedAndAllOfItStaysSmall) {
   std::set<std::string> expected;
   for (const Sound& s : Sounds()) expected.insert(std::string(s.id) + ".wav");
+  World world;
+  world.Service<ContentLocator>().SetRoot(kContent);
+  auto& assets = world.Service<AssetRegistry>();
+  ASSERT_TRUE(assets.LoadManifest("assets.json").Ok());
+  for (const AssetEntry* voice : assets.EntriesWithLabel("Voice")) {
+    EXPECT_EQ(voice->path, "sound/" + voice->address + ".wav");
+    expected.insert(voice->address + ".wav");
+  }
   std::uintmax_t bytes = 0;
   std::set<std::string> wavs;
   for (const auto& entry : std::filesystem::directory_iterator(kSounds)) {
@@ -117,7 +129,8 @@ TEST(ShippedSoundsTest, NothingElseIsShippedAndAllOfItStaysSmall) {
     bytes += entry.file_size();
   }
   EXPECT_EQ(wavs, expected);
-  EXPECT_LT(bytes, 3u * 1024u * 1024u);
+  // Mono 16000 Hz: a minute of music is 1.9 MB.
+  EXPECT_LT(bytes, 40u * 1024u * 1024u);
 }
 
 TEST(ShippedSoundsTest, TheListOfSoundsNamesEveryId) {

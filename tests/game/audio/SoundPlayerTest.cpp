@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/assets/AssetRegistry.h"
+#include "engine/assets/ContentLocator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -116,6 +120,35 @@ TEST_F(SoundPlayerTest, AVoiceWithoutAClipIsSilentAndReportedOnceAsAWarning) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].first, engine::LogLevel::Warning);
   EXPECT_NE(lines[0].second.find("Prologue001"), std::string::npos) << lines[0].second;
+}
+
+// With the shipped content: a narrated line is spoken from its clip, while a line added
+// without rerunning the synthesiser is read in silence with one warning, however often
+// it is asked for.
+TEST_F(SoundPlayerTest, AShippedLineIsSpokenAndALineWithoutItsVoiceIsSilentAndReportedOnce) {
+  world.Service<engine::ContentLocator>().SetRoot(std::filesystem::path(RAILBOOK_SOURCE_DIR) /
+                                                  "content");
+  const engine::Status manifest =
+      world.Service<engine::AssetRegistry>().LoadManifest("assets.json");
+  ASSERT_TRUE(manifest.Ok()) << manifest.ErrorMessage();
+  ResourceLoader::Create();
+  std::vector<std::string> warnings;
+  auto previous = engine::Log::SetSink([&warnings](engine::LogLevel level, std::string_view text) {
+    if (level != engine::LogLevel::Info) warnings.emplace_back(text);
+  });
+  player->PlayVoice("Prologue001", 0.8f);
+  Steps(3);
+  const int spoken = player->PlayerVoice()->OneShotCount();
+  for (int i = 0; i < 3; ++i) {
+    player->PlayVoice("Story000999", 0.8f);
+    Steps(2);
+  }
+  const int afterMissing = player->PlayerVoice()->OneShotCount();
+  engine::Log::SetSink(previous);
+  EXPECT_EQ(spoken, 1);
+  EXPECT_EQ(afterMissing, 0) << "the missing line still stops the one before";
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("Story000999"), std::string::npos) << warnings[0];
 }
 
 }  // namespace
