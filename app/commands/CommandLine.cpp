@@ -111,6 +111,9 @@ int RunCommandLine(const std::vector<std::string>& args) {
   screenshot->add_option("--frame", shot.frame, "frames to run before drawing (default 1)");
   screenshot->add_option("--touches", shot.touches,
                          "touch script played over those frames (docs/simulate.md)");
+  screenshot->add_option("--place", shot.place,
+                         "draw the scene in this place of content/scenery/places.json instead "
+                         "of its own");
 
   std::string replayFile;
   auto* replay = app.add_subcommand("replay", "decode a touch recording");

@@ -30,6 +30,7 @@ engine::Status TakeScreenshotWithTouches(const ScreenshotRequest& request) {
   run.listen = false;
   std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
   renderer->SetShowLabel(request.boot.scene == kDemoSceneName);
+  renderer->SetPlaceOverride(request.place);
   run.prepare = [&renderer](engine::World& world) { renderer->InstallFonts(world); };
   std::optional<engine::Result<RgbaImage>> image;
   run.afterFrame = [&](engine::World& world, int frame) {
@@ -73,6 +74,7 @@ engine::Result<ScreenshotRequest> ReadScreenshotArguments(const ScreenshotArgume
     request.frame = *frame;
   }
   request.touches = arguments.touches;
+  request.place = arguments.place;
   return request;
 }
 
@@ -105,6 +107,7 @@ engine::Status TakeScreenshot(const ScreenshotRequest& request) {
   std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
   renderer->InstallFonts(world);
   renderer->SetShowLabel(booted->demo);
+  renderer->SetPlaceOverride(request.place);
   for (int i = 0; i < request.frame; ++i) {
     world.Step();
     if (auto loaded = booted->LoadStatus(); !loaded) return loaded;

@@ -18,6 +18,9 @@ struct ScreenshotRequest {
   int supersample = 2;  // drawn this many times larger and averaged down
   // A touch script (docs/simulate.md) played over the frames before the picture.
   std::filesystem::path touches;
+  // A place of the content's places to draw the scene in instead of its own; empty: its
+  // own.
+  std::string place;
 };
 
 // `railbook screenshot` as the command line gives it; empty means not given.
@@ -29,6 +32,7 @@ struct ScreenshotArguments {
   std::string size;
   std::string frame;
   std::string touches;
+  std::string place;
 };
 
 // The request, or what is wrong with an argument.
@@ -39,8 +43,8 @@ engine::Result<ScreenshotRequest> ReadScreenshotArguments(const ScreenshotArgume
 // script or the data directory's preferences is refused.
 engine::Status TakeScreenshot(const ScreenshotRequest& request);
 
-// `railbook screenshot [SCENE] OUT.png --size WxH --frame N [--touches SCRIPT]`: 0 when
-// written, 1 with a message otherwise.
+// `railbook screenshot [SCENE] OUT.png --size WxH --frame N [--touches SCRIPT] [--place NAME]`: 0
+// when written, 1 with a message otherwise.
 int RunScreenshotCommand(const ScreenshotRequest& request);
 
 }  // namespace app

@@ -24,10 +24,7 @@ namespace {
 using engine::Color;
 using engine::Vector3;
 
-using palette::kGround;
-using palette::kHorizon;
 using palette::kShadow;
-using palette::kSkyTop;
 constexpr Color kTextColor = Rgb(96, 72, 64);
 constexpr Color kPanel = Rgb(255, 255, 255, 220);
 constexpr Color kTouchFill = Rgb(255, 255, 255, 150);
@@ -155,17 +152,17 @@ void DebugSceneDrawer::Draw(engine::World& world, DrawList& list, float pixelSca
   const float screenWidth = static_cast<float>(list.Width()) / pixelScale;
   const float screenHeight = static_cast<float>(list.Height()) / pixelScale;
   Renderer2D shapes(list, pixelScale);
-  shapes.FillVerticalGradient({0.0f, 0.0f, screenWidth, screenHeight}, kHorizon, kSkyTop,
-                              static_cast<int>(DrawLayer::Background));
+  shapes.FillVerticalGradient({0.0f, 0.0f, screenWidth, screenHeight}, backdrop.horizon,
+                              backdrop.skyTop, static_cast<int>(DrawLayer::Background));
 
   if (engine::Camera* camera = engine::Camera::Main()) {
     const CameraView view = CameraView::From(*camera, pixelScale);
     Renderer3D renderer(view, list);
-    renderer.SetFog(FogFor(view));
+    renderer.SetFog(FogFor(view, backdrop.horizon));
     const Vector3 focus = GroundFocus(view);
     const std::size_t before = list.Items().size();
-    renderer.DrawGround(focus, kGroundHalfSize, 24, kGround);
-    if (kGround.a >= 1.0f &&
+    renderer.DrawGround(focus, kGroundHalfSize, 24, backdrop.ground);
+    if (backdrop.ground.a >= 1.0f &&
         GroundFills(view, focus, kGroundHalfSize, static_cast<float>(list.Width()),
                     static_cast<float>(list.Height()))) {
       list.MarkCovering(before);
@@ -184,10 +181,10 @@ void DebugSceneDrawer::Draw(engine::World& world, DrawList& list, float pixelSca
   if (font && showLabel) DrawLabel(list, pixelScale, *font, screenHeight);
 }
 
-Fog DebugSceneDrawer::FogFor(const CameraView& view) {
+Fog DebugSceneDrawer::FogFor(const CameraView& view, engine::Color horizon) {
   Fog fog;
   fog.enabled = true;
-  fog.color = kHorizon;
+  fog.color = horizon;
   fog.start = 14.0f;
   fog.end = std::min(90.0f, view.farClip);
   return fog;

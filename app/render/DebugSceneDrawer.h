@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/render/Backdrop.h"
 #include "app/render/CameraView.h"
 #include "app/render/DrawList.h"
 #include "app/render/FontAtlas.h"
 #include "app/render/Renderer3D.h"
+#include "app/render/ScenePalette.h"
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
 
@@ -20,9 +22,12 @@ class DebugSceneDrawer {
 
   // The label is a font check for the demo; game scenes go without.
   bool showLabel = true;
+  // The sky and ground colours: the stage's place sets them.
+  Backdrop backdrop = Backdrop::Of(nullptr);
 
-  // The haze the far ground melts into; the other world drawers use it too.
-  static Fog FogFor(const CameraView& view);
+  // The haze the far ground melts into (the horizon's colour); the other world drawers
+  // use it too.
+  static Fog FogFor(const CameraView& view, engine::Color horizon = palette::kHorizon);
 
   // font and touches may be null: no text, no touch marks.
   void Draw(engine::World& world, DrawList& list, float pixelScale, FontAtlas* font,

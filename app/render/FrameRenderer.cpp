@@ -6,6 +6,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/ui/UiFonts.h"
+#include "game/scenery/PlaceLibrary.h"
 
 namespace app {
 
@@ -33,17 +34,30 @@ void FrameRenderer::InstallFonts(engine::World& world) const {
 const DrawList& FrameRenderer::Build(engine::World& world, int width, int height,
                                      float pixelScale) {
   list_.Reset(width, height);
+  const game::Place* place = ChoosePlace(world);
+  const Backdrop backdrop = Backdrop::Of(place);
+  debug_.backdrop = backdrop;
+  stage_.ground = backdrop.ground;
+  stage_.bed = backdrop.bed;
   // The game's UI layer answers touches with its own ripples; plain scenes get the marks.
   const bool ripples = UiSystemParts::Find(world).layer != nullptr;
   debug_.Draw(world, list_, pixelScale, font_.get(), ripples ? nullptr : touches_);
   if (const engine::Camera* camera = engine::Camera::Main()) {
     const CameraView view = CameraView::From(*camera, pixelScale);
+    const Fog fog = DebugSceneDrawer::FogFor(view, backdrop.horizon);
+    if (place) {
+      // In the place's own light, apart from the rails and cars.
+      Renderer3D scenery(view, list_);
+      scenery.SetFog(fog);
+      scenery.SetCulling(culling_);
+      place_.Draw(world, *place, view, scenery);
+    }
     Renderer3D renderer(view, list_);
-    renderer.SetFog(DebugSceneDrawer::FogFor(view));
+    renderer.SetFog(fog);
     renderer.SetCulling(culling_);
     stage_.Draw(world, renderer);
     scenery_.Draw(world, renderer);
-    sprites_.Draw(world, view, DebugSceneDrawer::FogFor(view), list_, &textures_);
+    sprites_.Draw(world, view, fog, list_, &textures_);
     cars_.Draw(world, renderer);
   }
   effects_.Draw(world, list_, pixelScale);
@@ -53,9 +67,35 @@ const DrawList& FrameRenderer::Build(engine::World& world, int width, int height
   return list_;
 }
 
+const game::Place* FrameRenderer::ChoosePlace(engine::World& world) {
+  if (placeOverride_.empty()) {
+    auto chosen = world.Service<game::PlaceLibrary>().ForActiveScene();
+    if (!chosen) {
+      placeStatus_ = engine::Fail(chosen.ErrorMessage());
+      return nullptr;
+    }
+    placeStatus_ = engine::Done{};
+    return *chosen;
+  }
+  const auto& book = world.Service<game::PlaceLibrary>().Get();
+  if (!book) {
+    placeStatus_ = engine::Fail(book.ErrorMessage());
+    return nullptr;
+  }
+  const game::Place* place = *book ? (*book)->Find(placeOverride_) : nullptr;
+  if (!place) {
+    placeStatus_ = engine::Fail("no place '" + placeOverride_ + "' in " + game::PlaceBook::kPath +
+                                (*book ? " (places: " + (*book)->Names() + ")" : ""));
+    return nullptr;
+  }
+  placeStatus_ = engine::Done{};
+  return place;
+}
+
 engine::Status FrameRenderer::Render(engine::World& world, SdlBackend& backend, int width,
                                      int height, float pixelScale) {
   const DrawList& list = Build(world, width, height, pixelScale);
+  if (!placeStatus_) return placeStatus_;
   if (font_ && font_->BakedCount() > 0) {
     if (auto uploaded = backend.SetTexture(kFontTexture, font_->Image()); !uploaded) {
       return uploaded;

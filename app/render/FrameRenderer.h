@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/render/CarDrawer.h"
 #include "app/render/DebugSceneDrawer.h"
@@ -8,6 +9,7 @@
 #include "app/render/EffectDrawer.h"
 #include "app/render/FontAtlas.h"
 #include "app/render/ImmediateGuiDrawer.h"
+#include "app/render/PlaceDrawer.h"
 #include "app/render/SceneryDrawer.h"
 #include "app/render/SdlBackend.h"
 #include "app/render/SpriteDrawer.h"
@@ -47,6 +49,12 @@ class FrameRenderer {
   void SetShowLabel(bool show) { debug_.showLabel = show; }
   // Off: the world's shapes out of view are built too (the picture stays the same).
   void SetCulling(bool cull) { culling_ = cull; }
+  // Draws every stage in this place of the content's places (empty: each its own), so
+  // one stage can be seen in every place.
+  void SetPlaceOverride(std::string name) { placeOverride_ = std::move(name); }
+  // Whether the last frame found its place: a bad places file, or a scene or override
+  // naming a place that is not listed, fails here (and Render with it).
+  const engine::Status& PlaceStatus() const { return placeStatus_; }
 
   const DrawList& Build(engine::World& world, int width, int height, float pixelScale);
   engine::Status Render(engine::World& world, SdlBackend& backend, int width, int height,
@@ -54,10 +62,15 @@ class FrameRenderer {
 
  private:
   std::shared_ptr<FontAtlas> font_;
+  const game::Place* ChoosePlace(engine::World& world);
+
   const engine::TouchDevice* touches_ = nullptr;
   bool culling_ = true;
+  std::string placeOverride_;
+  engine::Status placeStatus_ = engine::Done{};
   DebugSceneDrawer debug_;
   StageDrawer stage_;
+  PlaceDrawer place_;
   SceneryDrawer scenery_;
   SpriteDrawer sprites_;
   CarDrawer cars_;

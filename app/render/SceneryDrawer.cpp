@@ -510,6 +510,16 @@ bool SceneryDrawer::Draws(const engine::GameObject& object) {
          object.GetComponentInParent<game::StoryProp>() != nullptr;
 }
 
+std::vector<engine::Rect> SceneryDrawer::RoadAreas(const engine::World& world) {
+  std::vector<engine::Rect> areas;
+  for (const game::Car* car : world.FindObjectsOfType<game::Car>()) {
+    const Road road = RoadOf(*car);
+    areas.push_back(engine::Rect::MinMaxRect(road.x - road.halfWidth, road.from,
+                                             road.x + road.halfWidth, road.to));
+  }
+  return areas;
+}
+
 void SceneryDrawer::Draw(const engine::World& world, Renderer3D& renderer) const {
   const game::RailTilemap* rail = world.FindObjectOfType<game::RailTilemap>();
   std::vector<Road> roads;

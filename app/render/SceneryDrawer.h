@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include "app/render/Renderer3D.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/math/Rect.h"
 
 namespace app {
 
@@ -22,6 +25,9 @@ class SceneryDrawer {
   // The object belongs to something this drawer draws (it or a parent is one of the
   // kinds above): the scene drawer leaves its colliders out, the car drawer its look.
   static bool Draws(const engine::GameObject& object);
+
+  // The ground each road car's road covers (x across, y of the rectangle along world z).
+  static std::vector<engine::Rect> RoadAreas(const engine::World& world);
 
   void Draw(const engine::World& world, Renderer3D& renderer) const;
 };

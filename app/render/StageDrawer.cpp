@@ -59,9 +59,6 @@ constexpr Color kArrowEdge = Rgb(255, 255, 255);
 constexpr Color kArrowHalo = Rgb(255, 246, 190, 170);
 constexpr Color kArrowFaint = Rgb(255, 255, 255, 190);
 
-// The bed is the ground a shade darker, so the track sits in the grass.
-Color BedColor(Color ground) { return {ground.r * 0.9f, ground.g * 0.93f, ground.b * 0.86f, 1.0f}; }
-
 constexpr Vector2 kRailCenter{0.5f, 0.5f + RailTilemap::TileCenterOffsetY};
 
 Vector2 Step2(Vector3Int step) { return {static_cast<float>(step.x), static_cast<float>(step.y)}; }
@@ -225,7 +222,7 @@ engine::Bounds CellBounds(const CellSpace& space, Vector3Int cell) {
 }
 
 void DrawCell(Renderer3D& renderer, const engine::Tilemap& map, Vector3Int cell,
-              const RailTile& tile, Color ground) {
+              const RailTile& tile, Color ground, Color bed) {
   const CellSpace space(map, cell.z);
   if (!renderer.MaySee(CellBounds(space, cell))) return;
   const int angle = engine::MathF::SaturatingToInt(
@@ -252,7 +249,7 @@ void DrawCell(Renderer3D& renderer, const engine::Tilemap& map, Vector3Int cell,
 
   renderer.BeginShape();
   for (const TrackCurve& curve : track.curves) {
-    AddBand(renderer, space, curve, piecesOf(curve), 0.0f, kBedWidth, tint.Apply(BedColor(ground)));
+    AddBand(renderer, space, curve, piecesOf(curve), 0.0f, kBedWidth, tint.Apply(bed));
   }
   renderer.EndShape(static_cast<int>(DrawLayer::TrackBed), depth);
 
@@ -535,9 +532,12 @@ void StageDrawer::Draw(const engine::World& world, Renderer3D& renderer) const {
   if (!rail) return;
   const engine::Tilemap* map = rail->GetTilemap();
   if (map && map->GetGameObject().ActiveInHierarchy() && map->IsEnabled()) {
-    const Color ground = renderer.Shade(palette::kGround, Vector3::Up());
+    const Color lit = renderer.Shade(ground, Vector3::Up());
+    const Color litBed = renderer.Shade(bed, Vector3::Up());
     for (const Vector3Int& cell : map->OccupiedCells()) {
-      if (auto tile = map->GetTile<RailTile>(cell)) DrawCell(renderer, *map, cell, *tile, ground);
+      if (auto tile = map->GetTile<RailTile>(cell)) {
+        DrawCell(renderer, *map, cell, *tile, lit, litBed);
+      }
     }
   }
   DrawGridGlow(*rail, renderer);

@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "app/render/Renderer3D.h"
+#include "app/render/ScenePalette.h"
 #include "engine/core/World.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3Int.h"
 #include "game/rail/RailTile.h"
+#include "game/scenery/Place.h"
 
 namespace app {
 
@@ -50,6 +52,10 @@ CellTrack BuildCellTrack(const game::RailTile& tile, engine::Vector3Int cell, in
 // nothing in a world without a rail grid. Reads the world, never changes it.
 class StageDrawer {
  public:
+  // The ground the dimmed cells fade into and the bed under the track: the place's.
+  engine::Color ground = palette::kGround;
+  engine::Color bed = game::BedUnder(palette::kGround);
+
   void Draw(const engine::World& world, Renderer3D& renderer) const;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/math/HexColor.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace engine {
@@ -158,33 +159,11 @@ std::string ComponentName(const std::type_info& type, FieldContext& ctx) {
 
 }  // namespace field_detail
 
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 bool FieldCodec<Color>::Read(const nlohmann::json& v, Color& out, FieldContext& ctx) const {
   if (v.is_string()) {
-    const auto& s = v.get_ref<const std::string&>();
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-      std::uint8_t channel[4] = {0, 0, 0, 255};
-      bool ok = true;
-      for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-        const int hi = HexDigit(s[1 + i * 2]);
-        const int lo = HexDigit(s[2 + i * 2]);
-        if (hi < 0 || lo < 0) ok = false;
-        channel[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-      }
-      if (ok) {
-        out = Color::FromRgba8(channel[0], channel[1], channel[2], channel[3]);
-        return true;
-      }
+    if (auto parsed = ParseHexColor(v.get_ref<const std::string&>())) {
+      out = *parsed;
+      return true;
     }
     return ctx.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " +
                     field_detail::Describe(v));

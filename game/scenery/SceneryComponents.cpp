@@ -8,6 +8,7 @@
 #include "game/scenery/PlayAnimation.h"
 #include "game/scenery/SpriteCycle.h"
 #include "game/scenery/SpriteCycleParallax.h"
+#include "game/scenery/StagePlace.h"
 #include "game/scenery/StoryProp.h"
 #include "game/scenery/TapCircle.h"
 
@@ -23,6 +24,7 @@ void RegisterSceneryComponents(engine::ComponentRegistry& registry) {
   registry.Register<CharacterMotion>("CharacterMotion");
   registry.Register<BotAnimationControl>("BotAnimationControl");
   registry.Register<StoryProp>("StoryProp");
+  registry.Register<StagePlace>("StagePlace");
 }
 
 }  // namespace game
