@@ -334,12 +334,13 @@ std::optional<Vector3> GroundUnder(const CameraView& view, float sx, float sy) {
 
 }  // namespace
 
-std::vector<engine::Vector2Int> PlaceDrawer::BlockedCells(const engine::World& world) {
-  std::vector<engine::Vector2Int> cells;
+game::BlockedGround PlaceDrawer::BlockedCells(const engine::World& world) {
+  game::BlockedGround blocked;
+  std::vector<engine::Vector2Int>* cells = &blocked.rails;
   auto cover = [&](float x0, float z0, float x1, float z1) {
     for (int x = static_cast<int>(std::floor(x0)); x <= static_cast<int>(std::floor(x1)); ++x) {
       for (int z = static_cast<int>(std::floor(z0)); z <= static_cast<int>(std::floor(z1)); ++z) {
-        cells.push_back({x, z});
+        cells->push_back({x, z});
       }
     }
   };
@@ -355,6 +356,7 @@ std::vector<engine::Vector2Int> PlaceDrawer::BlockedCells(const engine::World& w
       }
     }
   }
+  cells = &blocked.objects;
   for (const engine::BoxCollider* box : world.FindObjectsOfType<engine::BoxCollider>()) {
     if (!box->IsQueryable()) continue;
     const engine::Bounds bounds = box->WorldBounds();
@@ -364,7 +366,7 @@ std::vector<engine::Vector2Int> PlaceDrawer::BlockedCells(const engine::World& w
   for (const engine::Rect& road : SceneryDrawer::RoadAreas(world)) {
     cover(road.xMin(), road.yMin(), road.xMax(), road.yMax());
   }
-  return cells;
+  return blocked;
 }
 
 game::PlaceArea PlaceDrawer::AreaOf(const CameraView& view) {

@@ -25,7 +25,7 @@ class PlaceDrawer {
 
   // The ground cells the place keeps clear: rail cells, the cells under the stage's
   // colliders and the road-car roads.
-  static std::vector<engine::Vector2Int> BlockedCells(const engine::World& world);
+  static game::BlockedGround BlockedCells(const engine::World& world);
   // The area the camera sees, as the layout wants it.
   static game::PlaceArea AreaOf(const CameraView& view);
   // The stage number of the active scene, 0 for other scenes: the layout's seed.

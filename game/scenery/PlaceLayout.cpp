@@ -114,7 +114,9 @@ class Grid {
 // edge towards the land, both in cells.
 class Water {
  public:
-  Water(const WaterRule& rule, const PlaceArea& area, const Grid& grid, std::uint32_t seed)
+  // `rails` measures from the rails only, `grid` from everything blocked.
+  Water(const WaterRule& rule, const PlaceArea& area, const Grid& grid, const Grid& rails,
+        std::uint32_t seed)
       : rule_(rule), grid_(grid) {
     const bool across = rule.side == WaterRule::Side::Top || rule.side == WaterRule::Side::Bottom;
     along_ = across ? grid.Width() : grid.Height();
@@ -139,7 +141,7 @@ class Water {
     for (int a = 0; a < along_; ++a) {
       int b = 0;
       while (b < inCount_ && static_cast<float>(b) < most &&
-             grid.Distance(Cell(a, b)) >= kWaterClearance) {
+             rails.Distance(Cell(a, b)) >= kWaterClearance && grid.Distance(Cell(a, b)) >= 1) {
         ++b;
       }
       free[static_cast<std::size_t>(a)] = std::min(most, static_cast<float>(b));
@@ -283,14 +285,16 @@ float PieceHeight(PieceKind kind, float size) {
 }
 
 PlaceLayout LayPlace(const Place& place, std::uint32_t seed, const PlaceArea& area,
-                     const std::vector<Vector2Int>& blocked) {
-  const Grid grid(area, blocked);
+                     const BlockedGround& blocked) {
+  std::vector<Vector2Int> all = blocked.rails;
+  all.insert(all.end(), blocked.objects.begin(), blocked.objects.end());
+  const Grid grid(area, all);
   PlaceLayout layout;
   layout.ground = {static_cast<float>(grid.X0()), static_cast<float>(grid.Z0()),
                    static_cast<float>(grid.Width()), static_cast<float>(grid.Height())};
   std::optional<Water> water;
   if (place.water) {
-    water.emplace(*place.water, area, grid, seed);
+    water.emplace(*place.water, area, grid, Grid(area, blocked.rails), seed);
     layout.water = water->Shape();
   }
   auto wetness = [&](float x, float z) { return water ? water->Inside(x, z) : -kFar; };
@@ -343,22 +347,31 @@ PlaceLayout LayPlace(const Place& place, std::uint32_t seed, const PlaceArea& ar
     return piece;
   };
 
-  // One moon at most, before the rest: on the water cell its rule's numbers favour most.
+  // One moon at most, before the rest: on the water cell its rule's numbers favour most,
+  // inside the 16:9 picture where it can, so every screen shows it.
+  const engine::Rect seen = area.design;
   for (std::size_t k = 0; k < place.pieces.size(); ++k) {
     const PieceRule& rule = place.pieces[k];
     if (rule.kind != PieceKind::Moon) continue;
     const int ruleNo = static_cast<int>(k);
     std::optional<PlacedPiece> best;
-    float bestDraw = rule.density;
-    for (int z = grid.Z0(); z < grid.Z0() + grid.Height(); ++z) {
-      for (int x = grid.X0(); x < grid.X0() + grid.Width(); ++x) {
-        const float draw = Unit(Hash(seed, x, z, ruleNo, 0));
-        if (taken[index(x, z)] || draw >= bestDraw) continue;
-        PlacedPiece piece = make(rule, ruleNo, x, z);
-        if (!fits(rule, piece.position, piece.size)) continue;
-        best = piece;
-        bestDraw = draw;
+    for (const bool inPicture : {true, false}) {
+      float bestDraw = rule.density;
+      for (int z = grid.Z0(); z < grid.Z0() + grid.Height(); ++z) {
+        for (int x = grid.X0(); x < grid.X0() + grid.Width(); ++x) {
+          const float draw = Unit(Hash(seed, x, z, ruleNo, 0));
+          if (taken[index(x, z)] || draw >= bestDraw) continue;
+          PlacedPiece piece = make(rule, ruleNo, x, z);
+          const float r = piece.size * 0.5f;
+          const bool inside =
+              piece.position.x - r >= seen.xMin() && piece.position.x + r <= seen.xMax() &&
+              piece.position.z - r >= seen.yMin() && piece.position.z + r <= seen.yMax();
+          if ((inPicture && !inside) || !fits(rule, piece.position, piece.size)) continue;
+          best = piece;
+          bestDraw = draw;
+        }
       }
+      if (best) break;
     }
     if (best) {
       take(best->position, best->size);

@@ -46,6 +46,13 @@ struct PlaceLayout {
   std::vector<PlacedPiece> pieces;
 };
 
+// What the place keeps clear: the rail cells (the water keeps two cells from them) and
+// the cells of the stage's own objects and roads.
+struct BlockedGround {
+  std::vector<engine::Vector2Int> rails;
+  std::vector<engine::Vector2Int> objects;
+};
+
 // How tall a piece stands, from its kind and size: the layout keeps it clear of the rails
 // with this height, the renderer draws it so.
 float PieceHeight(PieceKind kind, float size);
@@ -56,6 +63,6 @@ float PieceHeight(PieceKind kind, float size);
 // and blocked cells always give the same layout; each cell decides on its own, so another
 // screen shape only adds or drops pieces at the rim.
 PlaceLayout LayPlace(const Place& place, std::uint32_t seed, const PlaceArea& area,
-                     const std::vector<engine::Vector2Int>& blocked);
+                     const BlockedGround& blocked);
 
 }  // namespace game

@@ -62,7 +62,7 @@ TEST(PlaceLayoutTest, NoPieceCoversARailCellOnTheGroundOrWhereItsTopShows) {
   const std::vector<Vector2Int> rails = Loop();
   const PlaceArea area = Area();
   for (std::uint32_t seed : {0u, 1u, 205u, 907u}) {
-    const PlaceLayout layout = LayPlace(Busy(), seed, area, rails);
+    const PlaceLayout layout = LayPlace(Busy(), seed, area, {rails, {}});
     ASSERT_GT(layout.pieces.size(), 20u) << "seed " << seed;
     for (const PlacedPiece& p : layout.pieces) {
       const float r = p.size * 0.5f;
@@ -78,9 +78,9 @@ TEST(PlaceLayoutTest, NoPieceCoversARailCellOnTheGroundOrWhereItsTopShows) {
 }
 
 TEST(PlaceLayoutTest, TheSameStageLaysTheSamePiecesAndAnotherStageOthers) {
-  const PlaceLayout a = LayPlace(Busy(), 205, Area(), Loop());
-  const PlaceLayout b = LayPlace(Busy(), 205, Area(), Loop());
-  const PlaceLayout c = LayPlace(Busy(), 206, Area(), Loop());
+  const PlaceLayout a = LayPlace(Busy(), 205, Area(), {Loop(), {}});
+  const PlaceLayout b = LayPlace(Busy(), 205, Area(), {Loop(), {}});
+  const PlaceLayout c = LayPlace(Busy(), 206, Area(), {Loop(), {}});
   ASSERT_EQ(a.pieces.size(), b.pieces.size());
   for (std::size_t i = 0; i < a.pieces.size(); ++i) {
     EXPECT_EQ(a.pieces[i].position, b.pieces[i].position);
@@ -97,7 +97,7 @@ TEST(PlaceLayoutTest, TheSameStageLaysTheSamePiecesAndAnotherStageOthers) {
 TEST(PlaceLayoutTest, TheWaterKeepsTwoCellsFromTheRailsAndCarriesOneMoon) {
   std::vector<Vector2Int> rails = Loop();
   rails.push_back({8, 0});  // a spur down towards the shore
-  const PlaceLayout layout = LayPlace(Busy(), 3, Area(), rails);
+  const PlaceLayout layout = LayPlace(Busy(), 3, Area(), {rails, {}});
   ASSERT_TRUE(layout.water);
   const WaterShape& water = *layout.water;
   ASSERT_EQ(water.edge.size(), water.shore.size());
@@ -130,14 +130,33 @@ TEST(PlaceLayoutTest, TheWaterKeepsTwoCellsFromTheRailsAndCarriesOneMoon) {
   }
 }
 
+// The shore's distance in from the outer edge where it passes x.
+float ShoreAt(const WaterShape& water, float x) {
+  for (std::size_t i = 0; i < water.shore.size(); ++i) {
+    if (std::fabs(water.shore[i].x - x) < 0.01f) return water.shore[i].z - water.edge[i].z;
+  }
+  return -1.0f;
+}
+
+TEST(PlaceLayoutTest, TheWaterComesCloserToAStageObjectThanToARail) {
+  const PlaceLayout railed = LayPlace(Busy(), 3, Area(), {{{8, -1}}, {}});
+  const PlaceLayout dressed = LayPlace(Busy(), 3, Area(), {{}, {{8, -1}}});
+  ASSERT_TRUE(railed.water && dressed.water);
+  EXPECT_LT(ShoreAt(*railed.water, 8.5f), 1.0f);
+  EXPECT_GT(ShoreAt(*dressed.water, 8.5f), 1.5f);
+  for (const PlacedPiece& p : dressed.pieces) {
+    EXPECT_GT(ToCell(p.position.x, p.position.z, {8, -1}), p.size * 0.5f);
+  }
+}
+
 TEST(PlaceLayoutTest, AnEyeTooLowForAPieceLeavesItOut) {
   PlaceArea area = Area();
   area.eye.y = 1.5f;
   Place place;
   place.pieces = {Rule(PieceKind::Pine, 1.0f, 1.0f, 1.0f)};  // 1.7 tall
-  EXPECT_TRUE(LayPlace(place, 1, area, Loop()).pieces.empty());
+  EXPECT_TRUE(LayPlace(place, 1, area, {Loop(), {}}).pieces.empty());
   area.perspective = false;
-  EXPECT_FALSE(LayPlace(place, 1, area, Loop()).pieces.empty());
+  EXPECT_FALSE(LayPlace(place, 1, area, {Loop(), {}}).pieces.empty());
 }
 
 }  // namespace
