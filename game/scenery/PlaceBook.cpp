@@ -37,7 +37,8 @@ class Reader {
     if (!object.is_object()) return Fail(std::string(what) + " must be an object");
     std::string list;
     for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+      const std::string& key = item.key();
       if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; })) {
         return Fail(std::string(what) + " has an unknown key '" + key + "' (known: " + list + ")");
       }
