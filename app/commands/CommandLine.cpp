@@ -112,8 +112,8 @@ int RunCommandLine(const std::vector<std::string>& args) {
   screenshot->add_option("--touches", shot.touches,
                          "touch script played over those frames (docs/simulate.md)");
   screenshot->add_option("--place", shot.place,
-                         "draw the scene in this place of content/scenery/places.json instead "
-                         "of its own");
+                         "draw the scene in this place of content/scenery/places.json (a name, "
+                         "or a story 0-9 for that story's place) instead of its own");
 
   std::string replayFile;
   auto* replay = app.add_subcommand("replay", "decode a touch recording");

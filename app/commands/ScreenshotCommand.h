@@ -18,8 +18,8 @@ struct ScreenshotRequest {
   int supersample = 2;  // drawn this many times larger and averaged down
   // A touch script (docs/simulate.md) played over the frames before the picture.
   std::filesystem::path touches;
-  // A place of the content's places to draw the scene in instead of its own; empty: its
-  // own.
+  // A place of the content's places to draw the scene in instead of its own, by name or
+  // by story number ("3": story 3's place); empty: its own.
   std::string place;
 };
 

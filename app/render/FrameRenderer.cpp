@@ -68,28 +68,14 @@ const DrawList& FrameRenderer::Build(engine::World& world, int width, int height
 }
 
 const game::Place* FrameRenderer::ChoosePlace(engine::World& world) {
-  if (placeOverride_.empty()) {
-    auto chosen = world.Service<game::PlaceLibrary>().ForActiveScene();
-    if (!chosen) {
-      placeStatus_ = engine::Fail(chosen.ErrorMessage());
-      return nullptr;
-    }
-    placeStatus_ = engine::Done{};
-    return *chosen;
-  }
-  const auto& book = world.Service<game::PlaceLibrary>().Get();
-  if (!book) {
-    placeStatus_ = engine::Fail(book.ErrorMessage());
-    return nullptr;
-  }
-  const game::Place* place = *book ? (*book)->Find(placeOverride_) : nullptr;
-  if (!place) {
-    placeStatus_ = engine::Fail("no place '" + placeOverride_ + "' in " + game::PlaceBook::kPath +
-                                (*book ? " (places: " + (*book)->Names() + ")" : ""));
+  auto& places = world.Service<game::PlaceLibrary>();
+  auto chosen = placeOverride_.empty() ? places.ForActiveScene() : places.Chosen(placeOverride_);
+  if (!chosen) {
+    placeStatus_ = engine::Fail(chosen.ErrorMessage());
     return nullptr;
   }
   placeStatus_ = engine::Done{};
-  return place;
+  return *chosen;
 }
 
 engine::Status FrameRenderer::Render(engine::World& world, SdlBackend& backend, int width,

@@ -49,9 +49,9 @@ class FrameRenderer {
   void SetShowLabel(bool show) { debug_.showLabel = show; }
   // Off: the world's shapes out of view are built too (the picture stays the same).
   void SetCulling(bool cull) { culling_ = cull; }
-  // Draws every stage in this place of the content's places (empty: each its own), so
-  // one stage can be seen in every place.
-  void SetPlaceOverride(std::string name) { placeOverride_ = std::move(name); }
+  // Draws every stage in this place of the content's places, by name or by story number
+  // (empty: each its own), so one stage can be seen in every place.
+  void SetPlaceOverride(std::string nameOrStory) { placeOverride_ = std::move(nameOrStory); }
   // Whether the last frame found its place: a bad places file, or a scene or override
   // naming a place that is not listed, fails here (and Render with it).
   const engine::Status& PlaceStatus() const { return placeStatus_; }

@@ -1,5 +1,7 @@
 #include "game/scenery/PlaceLibrary.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/assets/ContentLocator.h"
@@ -45,6 +47,27 @@ engine::Result<const Place*> PlaceLibrary::ForActiveScene() {
   const int stageNo = scene.size() >= 7 ? GameModeBase::StageNoOfName(scene) : -1;
   if (stageNo < 0) return static_cast<const Place*>(nullptr);
   return &book->ForStory(stageNo / 100);
+}
+
+engine::Result<const Place*> PlaceLibrary::Chosen(std::string_view nameOrStory) {
+  const auto& loaded = Get();
+  if (!loaded) return engine::Fail(loaded.ErrorMessage());
+  const PlaceBook* book = loaded->get();
+  const std::string asked(nameOrStory);
+  if (!book) return engine::Fail("no place '" + asked + "': there is no " + PlaceBook::kPath);
+  const bool number =
+      !asked.empty() && asked.size() <= 2 &&
+      std::all_of(asked.begin(), asked.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (number) {
+    const int story = std::stoi(asked);
+    if (story < PlaceBook::kStoryCount) return &book->ForStory(story);
+    return engine::Fail("no story " + asked + " (stories 0 to " +
+                        std::to_string(PlaceBook::kStoryCount - 1) + ")");
+  }
+  if (const Place* place = book->Find(asked)) return place;
+  return engine::Fail("no place '" + asked + "' in " + PlaceBook::kPath +
+                      " (places: " + book->Names() + "; or a story 0 to " +
+                      std::to_string(PlaceBook::kStoryCount - 1) + ")");
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/Result.h"
 #include "engine/core/World.h"
@@ -23,6 +24,10 @@ class PlaceLibrary : public engine::WorldService {
   // (its stage number / 100); null for a scene that is no stage, or without places. Fails
   // on a bad places file or a StagePlace naming no listed place.
   engine::Result<const Place*> ForActiveScene();
+  // A place asked for by its name ("Seaside") or by its story's number ("3"), so a stage
+  // can be seen in any story's place before that story has stages. Fails naming what is
+  // listed; without places every name is unknown.
+  engine::Result<const Place*> Chosen(std::string_view nameOrStory);
 
  private:
   engine::World& world_;

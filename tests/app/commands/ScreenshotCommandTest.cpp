@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/GameBoot.h"
 #include "app/commands/ScreenshotCommand.h"
@@ -312,6 +314,90 @@ TEST_F(StageScreenshotTest, OutsideCellsAreFaintButThere) {
     }
   }
   EXPECT_GT(tinted, outside.total / 10);
+}
+
+// The mean brightness of a picture, 0 to 765.
+double Brightness(const RgbaImage& image) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+    sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+  }
+  return sum / (static_cast<double>(image.pixels.size()) / 4.0);
+}
+
+// The share of pixels whose colour differs plainly between two pictures of one size.
+double ChangedShare(const RgbaImage& a, const RgbaImage& b) {
+  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
+    int gap = 0;
+    for (std::size_t c = 0; c < 3; ++c) gap += std::abs(a.pixels[i + c] - b.pixels[i + c]);
+    if (gap > 30) ++changed;
+  }
+  return static_cast<double>(changed) / (static_cast<double>(a.pixels.size()) / 4.0);
+}
+
+class PlaceScreenshotTest : public ScreenshotTest {
+ protected:
+  ScreenshotRequest Request(const std::string& place, const std::string& file) {
+    ScreenshotRequest request;
+    request.boot.scene = "000001_Puzzle";
+    request.boot.dataDir = dir_ / "data";
+    request.size = {240, 135};
+    request.supersample = 1;
+    request.frame = 45;
+    request.place = place;
+    request.output = (dir_ / file).string();
+    return request;
+  }
+};
+
+// `--place 0` to `--place 9`: the stage in each story's place, ten plainly different
+// pictures; without `--place` the stage shows its own story's place.
+TEST_F(PlaceScreenshotTest, EachStorysPlaceGivesItsOwnPicture) {
+  std::vector<RgbaImage> shots;
+  for (int story = 0; story < 10; ++story) {
+    const ScreenshotRequest request =
+        Request(std::to_string(story), "story-" + std::to_string(story) + ".png");
+    const auto taken = TakeScreenshot(request);
+    ASSERT_TRUE(taken.Ok()) << "story " << story << ": " << taken.ErrorMessage();
+    shots.push_back(Load(request.output));
+    ASSERT_EQ(shots.back().width, 240) << "story " << story;
+  }
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    for (std::size_t j = i + 1; j < shots.size(); ++j) {
+      EXPECT_GT(ChangedShare(shots[i], shots[j]), 0.25)
+          << "the places of stories " << i << " and " << j << " look alike";
+    }
+  }
+  const ScreenshotRequest own = Request("", "own.png");
+  ASSERT_TRUE(TakeScreenshot(own).Ok());
+  EXPECT_TRUE(Load(own.output).pixels == shots[0].pixels) << "stage 1 is in story 0's place";
+  // The night town is darker than the sunny meadow, yet no black screen (the snowy night
+  // keeps its bright snow).
+  EXPECT_LT(Brightness(shots[8]) + 150.0, Brightness(shots[0]));
+  for (std::size_t night : {8u, 9u}) EXPECT_GT(Brightness(shots[night]), 150.0) << night;
+}
+
+TEST_F(PlaceScreenshotTest, APlaceByNameIsDrawnAndAnUnknownOneIsRefused) {
+  const ScreenshotRequest byName = Request("NightTown", "night.png");
+  const auto night = TakeScreenshot(byName);
+  ASSERT_TRUE(night.Ok()) << night.ErrorMessage();
+  const ScreenshotRequest byStory = Request("8", "story-8.png");
+  ASSERT_TRUE(TakeScreenshot(byStory).Ok());
+  EXPECT_TRUE(Load(byName.output).pixels == Load(byStory.output).pixels);
+
+  struct Refused {
+    const char* place;
+    const char* fragment;
+  };
+  for (const Refused& c : {Refused{"Moon", "no place 'Moon'"}, Refused{"10", "no story 10"}}) {
+    const ScreenshotRequest request = Request(c.place, "refused.png");
+    const auto refused = TakeScreenshot(request);
+    ASSERT_FALSE(refused.Ok()) << c.place;
+    EXPECT_NE(refused.ErrorMessage().find(c.fragment), std::string::npos) << refused.ErrorMessage();
+    EXPECT_FALSE(fs::exists(request.output)) << c.place;
+  }
 }
 
 }  // namespace

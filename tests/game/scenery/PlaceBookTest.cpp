@@ -255,6 +255,55 @@ TEST_F(PlaceForSceneTest, ASceneNamingAnUnlistedPlaceFailsNamingIt) {
   EXPECT_NE(chosen.ErrorMessage().find("Meadow, Sea"), std::string::npos);
 }
 
+// A place asked for by name or by story number, as `railbook screenshot --place` asks.
+TEST_F(PlaceForSceneTest, APlaceIsChosenByNameOrByItsStorysNumber) {
+  Use(Book(kMeadow + "," + kSea, kTenMeadows));
+  struct Case {
+    const char* asked;
+    const char* place;                   // null: refused
+    std::vector<std::string> fragments;  // in the refusal
+  };
+  const std::vector<Case> cases = {
+      {"Sea", "Sea", {}},
+      {"Meadow", "Meadow", {}},
+      {"0", "Meadow", {}},
+      {"9", "Sea", {}},
+      {"10", nullptr, {"no story 10", "0 to 9"}},
+      {"Moon", nullptr, {"no place 'Moon'", kFile, "Meadow, Sea", "story 0 to 9"}},
+      {"sea", nullptr, {"no place 'sea'"}},
+      {"-1", nullptr, {"no place '-1'"}},
+  };
+  auto& library = world_.Service<PlaceLibrary>();
+  for (const Case& c : cases) {
+    auto chosen = library.Chosen(c.asked);
+    if (c.place) {
+      ASSERT_TRUE(chosen) << c.asked << ": " << chosen.ErrorMessage();
+      ASSERT_NE(*chosen, nullptr) << c.asked;
+      EXPECT_EQ((*chosen)->name, c.place) << c.asked;
+      continue;
+    }
+    ASSERT_FALSE(chosen) << c.asked;
+    for (const std::string& fragment : c.fragments) {
+      EXPECT_NE(chosen.ErrorMessage().find(fragment), std::string::npos)
+          << "'" << fragment << "' missing in: " << chosen.ErrorMessage();
+    }
+  }
+}
+
+TEST_F(PlaceForSceneTest, NoPlaceCanBeChosenFromABadFileOrWithoutOne) {
+  Use(R"({"places": 3})");
+  auto bad = world_.Service<PlaceLibrary>().Chosen("0");
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.ErrorMessage().find(kFile), std::string::npos) << bad.ErrorMessage();
+
+  engine::World bare;
+  bare.Service<engine::ContentLocator>().SetSource(std::make_shared<engine::MemoryContentSource>());
+  auto none = bare.Service<PlaceLibrary>().Chosen("Sea");
+  ASSERT_FALSE(none);
+  EXPECT_NE(none.ErrorMessage().find("there is no scenery/places.json"), std::string::npos)
+      << none.ErrorMessage();
+}
+
 TEST_F(PlaceForSceneTest, ABadFileFailsEveryTimeAndNoFileMeansNoPlaces) {
   Use(R"({"places": 3})");
   Open("000001_Puzzle");
