@@ -59,8 +59,8 @@ TEST(ShippedContentTest, EverySceneAndPrefabFileIsListed) {
 
 // The program starts at the first scene of the build list, the splash "boot", and a
 // stage's next stage is the next scene of the list: the stages follow the title together,
-// in order (the prologue, the puzzles, the story stage after them), and every window the
-// title and a puzzle stage open is there.
+// in order (the prologue, the puzzles, the story stage after them, the stories after
+// story 0), and every window the title and a puzzle stage open is there.
 TEST(ShippedContentTest, TheBuildListStartsAtTheSplashAndHoldsTheStagesInOrderAndTheirWindows) {
   engine::World world;
   world.Service<engine::ContentLocator>().SetRoot(RAILBOOK_SOURCE_DIR "/content");
@@ -77,9 +77,30 @@ TEST(ShippedContentTest, TheBuildListStartsAtTheSplashAndHoldsTheStagesInOrderAn
   for (; i < scenes.SceneCountInBuildSettings() && scenes.GetBuildEntry(i)->IsStage(); ++i) {
     stages.push_back(scenes.GetBuildEntry(i)->name);
   }
-  EXPECT_EQ(stages, (std::vector<std::string>{"000000_Story", "000001_Puzzle", "000002_Puzzle",
-                                              "000003_Puzzle", "000004_Story", "000005_Puzzle",
-                                              "000006_Puzzle", "000007_Puzzle"}));
+  ASSERT_GE(stages.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(stages.begin(), stages.begin() + 8),
+            (std::vector<std::string>{"000000_Story", "000001_Puzzle", "000002_Puzzle",
+                                      "000003_Puzzle", "000004_Story", "000005_Puzzle",
+                                      "000006_Puzzle", "000007_Puzzle"}));
+  // In stage order, so that the next scene of a stage is the next stage.
+  for (size_t k = 1; k < stages.size(); ++k) {
+    EXPECT_LT(std::stoi(stages[k - 1].substr(0, 6)), std::stoi(stages[k].substr(0, 6)))
+        << stages[k - 1] << " before " << stages[k];
+  }
+  // Each later story opens with a story stage and has its narrated stages in the middle
+  // and near the end: story 1 at 100 and 104, stories 2 to 9 at x00, x04 and x08.
+  std::vector<std::string> stories;
+  for (const std::string& name : stages) {
+    if (name.substr(6) == "_Story" && name.substr(0, 4) != "0000") stories.push_back(name);
+  }
+  std::vector<std::string> expected{"000100_Story", "000104_Story"};
+  for (int story = 2; story <= 9; ++story) {
+    for (int index : {0, 4, 8}) {
+      const int no = story * 100 + index;
+      expected.push_back("000" + std::to_string(no) + "_Story");
+    }
+  }
+  EXPECT_EQ(stories, expected);
   for (; i < scenes.SceneCountInBuildSettings(); ++i) {
     EXPECT_FALSE(scenes.GetBuildEntry(i)->IsStage()) << scenes.GetBuildEntry(i)->name;
   }

@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/simulate/Simulation.h"
+#include "engine/assets/ContentLocator.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/scene/SceneManager.h"
 #include "game/flow/GameModeBase.h"
 #include "game/story/TextData.h"
 #include "game/story/TypewriterLine.h"
@@ -35,6 +37,19 @@ std::vector<std::string> TextIdsOf(const std::string& scene, const std::string& 
   }
   ADD_FAILURE() << scene << " has no " << mode;
   return {};
+}
+
+// The text ids of a stage on the story stage base (or, like the prologue, with its own
+// game mode object).
+std::vector<std::string> StoryLinesOf(const std::string& scene) {
+  const json file =
+      json::parse(test::FileText(kContent / ("Scenes/Stage/" + scene + ".scene.json")));
+  for (const auto& object : file["objects"]) {
+    for (const auto& override : object.value("overrides", json::array())) {
+      if (override.value("type", "") == "GameModeStory") return override["fields"]["textIds"];
+    }
+  }
+  return TextIdsOf(scene, "GameModeStory");
 }
 
 // What each id shows, as the child reads it: the table text without ruby markup and tags.
@@ -129,7 +144,7 @@ TEST(StorySimulationTest, TapsPlayTheStoryStageThroughToTheNextScene) {
   // The fade-in takes a second of the 30 frames a second.
   EXPECT_GE(lowered - frameRates.begin(), 30);
 
-  const std::vector<std::string> ids = TextIdsOf("000004_Story", "GameModeStory");
+  const std::vector<std::string> ids = StoryLinesOf("000004_Story");
   const auto lines = run.OfType("story_line");
   EXPECT_EQ(Field(lines, "id"), ids);
   EXPECT_EQ(Field(lines, "text"), PlainTexts(ids));
@@ -165,6 +180,77 @@ TEST(StorySimulationTest, TapsPlayTheStoryStageThroughToTheNextScene) {
   EXPECT_TRUE(std::all_of(lowered, left, [](int rate) { return rate == 15; }));
   EXPECT_LT(saved, next);
 }
+
+// Every story stage of the build list that a GameModeStory narrates.
+std::vector<std::string> StoryStages() {
+  engine::World world;
+  world.Service<engine::ContentLocator>().SetRoot(kContent);
+  auto& scenes = world.Service<engine::SceneManager>();
+  std::vector<std::string> stages;
+  if (!scenes.LoadBuildList("scenes.json")) return stages;
+  for (int i = 0; i < scenes.SceneCountInBuildSettings(); ++i) {
+    const engine::BuildEntry* entry = scenes.GetBuildEntry(i);
+    if (!entry || !entry->IsStage() || entry->name.find("Story") == std::string::npos) continue;
+    if (test::FileText(kContent / entry->path).find("\"GameModeStory\"") != std::string::npos) {
+      stages.push_back(entry->name);
+    }
+  }
+  return stages;
+}
+
+class EveryStoryStageTest : public testing::TestWithParam<std::string> {};
+
+// A child who taps every now and then hears every line of the stage in order, and the
+// stage saves and goes on as the build list has it.
+TEST_P(EveryStoryStageTest, TapsPlayItToItsEndWithEveryLineInOrder) {
+  const std::string scene = GetParam();
+  const int stageNo = std::stoi(scene.substr(0, 6));
+  SimulationOptions options;
+  options.scene = scene;
+  options.frames = 900;
+  std::string expectedNext;
+  options.touchSource = [scene](engine::World& world, int frame) {
+    std::vector<engine::Touch> touches;
+    // Taps in the middle of the screen, away from the menu button, while the stage runs.
+    if (world.ActiveScene().Name() != scene || frame < 45) return touches;
+    const engine::Vector2 middle{640.0f, 420.0f};
+    if (frame % 12 == 0) touches.push_back({0, engine::TouchPhase::Began, middle});
+    if (frame % 12 == 1) touches.push_back({0, engine::TouchPhase::Ended, middle});
+    return touches;
+  };
+  options.afterFrame = [&](engine::World& world, int) {
+    if (expectedNext.empty() && world.ActiveScene().Name() == scene) {
+      expectedNext = game::GameModeBase::GetNextStageName();
+    }
+  };
+  const LoggedRun run = RunLogged(options);
+  ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
+  ASSERT_FALSE(expectedNext.empty());
+
+  const std::vector<std::string> ids = StoryLinesOf(scene);
+  ASSERT_GE(ids.size(), 2u);
+  EXPECT_LE(ids.size(), 4u);
+  const int leaving = run.Find("scene_request", {{"scene", expectedNext}});
+  ASSERT_GE(leaving, 0) << scene << " never asked for " << expectedNext;
+  std::vector<json> lines;
+  for (int i = 0; i < leaving; ++i) {
+    if (run.lines[static_cast<size_t>(i)]["type"] == "story_line") {
+      lines.push_back(run.lines[static_cast<size_t>(i)]);
+    }
+  }
+  EXPECT_EQ(Field(lines, "id"), ids);
+  EXPECT_EQ(Field(lines, "text"), PlainTexts(ids));
+  const int saved = run.Find("pref", {{"key", "LastStage"}, {"value", stageNo}});
+  ASSERT_GE(saved, 0);
+  EXPECT_LT(saved, leaving);
+  const int error = run.Find("log", {{"level", "error"}});
+  EXPECT_EQ(error, -1) << run.lines[static_cast<size_t>(std::max(error, 0))].dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryStoryStageTest, testing::ValuesIn(StoryStages()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return "Stage" + info.param.substr(0, 6);
+                         });
 
 }  // namespace
 }  // namespace app
