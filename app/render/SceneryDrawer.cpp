@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/render/NameColor.h"
 #include "app/render/ScenePalette.h"
 #include "engine/core/Transform.h"
 #include "engine/math/MathF.h"
@@ -64,6 +65,20 @@ constexpr Color kCloud = Rgb(252, 252, 255);
 constexpr Color kCloudShade = Rgb(226, 234, 248);
 constexpr Color kFlag = Rgb(240, 84, 84);
 constexpr Color kFlagGlow = Rgb(255, 226, 96, 150);
+// The tale's small things.
+constexpr Color kStar = Rgb(255, 220, 84);
+constexpr Color kStarLight = Rgb(255, 238, 150);
+constexpr Color kStarGlow = Rgb(255, 240, 170, 110);
+constexpr Color kSnow = Rgb(250, 252, 255);
+constexpr Color kVein = Rgb(120, 70, 40);
+constexpr Color kAcorn = Rgb(182, 118, 64);
+constexpr Color kAcornCap = Rgb(120, 84, 52);
+constexpr Color kBirdBelly = Rgb(255, 250, 240);
+constexpr Color kBeak = Rgb(255, 170, 60);
+constexpr Color kCabin = Rgb(250, 250, 246);
+constexpr Color kFunnel = Rgb(70, 78, 100);
+constexpr Color kFoam = Rgb(255, 255, 255, 150);
+constexpr Color kEye = Rgb(40, 40, 52);
 
 // Measures in the decoration's own units, before its scale.
 constexpr float kTrunkHeight = 0.95f;
@@ -475,6 +490,164 @@ void DrawFlag(Renderer3D& renderer, const game::StoryProp& prop) {
   renderer.DrawFace(pennant, kFlag);
 }
 
+// A star: five points lying open to the sky, with a soft glow round it. It stays lit:
+// nothing in a picture blinks.
+void DrawStar(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const float outer = prop.size * 0.5f;
+  const float inner = outer * 0.45f;
+  const Vector3 center = frame.At(Vector3::Zero());
+  const Vector3 scale = Abs(frame.t.LossyScale());
+  renderer.DrawSoftDisc(
+      center - Vector3{0.0f, 0.01f, 0.0f}, frame.t.Right() * (outer * 1.5f * scale.x),
+      frame.t.Forward() * (outer * 1.5f * scale.z), kStarGlow, 0.25f, DrawLayer::World);
+  const auto point = [&](float angle, float radius) {
+    return frame.At({std::cos(angle) * radius, 0.0f, std::sin(angle) * radius});
+  };
+  constexpr float kStep = 2.0f * engine::MathF::Pi / 5.0f;
+  for (int i = 0; i < 5; ++i) {
+    const float a = 0.5f * engine::MathF::Pi + kStep * static_cast<float>(i);
+    const Vector3 tip = point(a, outer);
+    renderer.DrawFace(std::array<Vector3, 3>{center, point(a - 0.5f * kStep, inner), tip}, kStar);
+    renderer.DrawFace(std::array<Vector3, 3>{center, tip, point(a + 0.5f * kStep, inner)},
+                      kStarLight);
+  }
+}
+
+// A snowflake: six white arms round a little ball, drifting high over the ground with its
+// soft shadow far below.
+void DrawSnow(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const float r = prop.size * 0.5f;
+  const Vector3 center = frame.At(Vector3::Zero());
+  const Vector3 scale = Abs(frame.t.LossyScale());
+  renderer.DrawSoftDisc({center.x, 0.004f, center.z}, frame.t.Right() * (r * 0.6f * scale.x),
+                        frame.t.Forward() * (r * 0.6f * scale.z), palette::kShadow, 0.3f,
+                        DrawLayer::Shadow);
+  for (int i = 0; i < 6; ++i) {
+    const float a = engine::MathF::Pi * static_cast<float>(i) / 3.0f;
+    const Vector3 out{std::cos(a), 0.0f, std::sin(a)};
+    renderer.DrawLine(center, frame.At(out * r), r * 0.16f * scale.x, kSnow, DrawLayer::World);
+    renderer.DrawSphere(frame.At(out * (r * 0.95f)), frame.Rotation(),
+                        frame.Size({r * 0.12f, r * 0.12f, r * 0.12f}), kSnow, 8);
+  }
+  renderer.DrawSphere(center, frame.Rotation(), frame.Size({r * 0.3f, r * 0.3f, r * 0.3f}), kSnow,
+                      12);
+}
+
+// A leaf: a pointed oval in its name's colour (autumn orange by default) with a darker
+// vein, falling with its shadow under it.
+void DrawLeaf(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const float r = prop.size * 0.5f;
+  const Color color = ColorForName(prop.GetGameObject().Name());
+  const Vector3 center = frame.At(Vector3::Zero());
+  const Vector3 scale = Abs(frame.t.LossyScale());
+  renderer.DrawSoftDisc({center.x, 0.004f, center.z}, frame.t.Right() * (r * 0.8f * scale.x),
+                        frame.t.Forward() * (r * 0.4f * scale.z), palette::kShadow, 0.4f,
+                        DrawLayer::Shadow);
+  const std::array<Vector3, 6> outline{frame.At({-r, 0.0f, 0.0f}),
+                                       frame.At({-r * 0.4f, 0.0f, r * 0.45f}),
+                                       frame.At({r * 0.4f, 0.0f, r * 0.4f}),
+                                       frame.At({r, 0.0f, 0.0f}),
+                                       frame.At({r * 0.4f, 0.0f, -r * 0.4f}),
+                                       frame.At({-r * 0.4f, 0.0f, -r * 0.45f})};
+  renderer.DrawFace(outline, color);
+  renderer.DrawLine(frame.At({-r * 1.2f, 0.01f, 0.0f}), frame.At({r * 0.8f, 0.01f, 0.0f}),
+                    r * 0.1f * scale.x, Color::Lerp(color, kVein, 0.5f), DrawLayer::World);
+}
+
+// A little bird flying over the ground: a round body in its name's colour, a white belly,
+// two wings spread wide, an orange beak ahead along its x.
+void DrawBird(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const Quaternion rotation = frame.Rotation();
+  const float r = prop.size * 0.5f;
+  const Color color = ColorForName(prop.GetGameObject().Name());
+  const Vector3 center = frame.At(Vector3::Zero());
+  const Vector3 scale = Abs(frame.t.LossyScale());
+  renderer.DrawSoftDisc({center.x, 0.004f, center.z}, frame.t.Right() * (r * 0.7f * scale.x),
+                        frame.t.Forward() * (r * 0.5f * scale.z), palette::kShadow, 0.4f,
+                        DrawLayer::Shadow);
+  for (float side : {-1.0f, 1.0f}) {
+    renderer.DrawFace(std::array<Vector3, 3>{frame.At({-r * 0.25f, 0.02f, 0.0f}),
+                                             frame.At({r * 0.3f, 0.02f, 0.0f}),
+                                             frame.At({-r * 0.35f, 0.1f, side * r})},
+                      Lighter(color, 0.25f));
+  }
+  renderer.DrawSphere(center, rotation, frame.Size({r * 0.5f, r * 0.32f, r * 0.34f}), color, 14);
+  renderer.DrawSphere(frame.At({r * 0.05f, r * 0.12f, 0.0f}), rotation,
+                      frame.Size({r * 0.3f, r * 0.2f, r * 0.22f}), kBirdBelly, 12);
+  renderer.DrawSphere(frame.At({r * 0.5f, r * 0.08f, 0.0f}), rotation,
+                      frame.Size({r * 0.26f, r * 0.24f, r * 0.24f}), color, 12);
+  renderer.DrawFace(std::array<Vector3, 3>{frame.At({r * 0.72f, r * 0.2f, -r * 0.07f}),
+                                           frame.At({r * 0.95f, r * 0.16f, 0.0f}),
+                                           frame.At({r * 0.72f, r * 0.2f, r * 0.07f})},
+                    kBeak);
+}
+
+// A ship: a hull in its name's colour with a white cabin and a funnel, bow along +x,
+// lying on the water with a ring of foam.
+void DrawShip(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const Quaternion rotation = frame.Rotation();
+  const float l = prop.size;
+  const Color color = ColorForName(prop.GetGameObject().Name());
+  const Vector3 scale = Abs(frame.t.LossyScale());
+  const Vector3 foot = frame.t.Position();
+  renderer.DrawSoftDisc({foot.x, foot.y + 0.004f, foot.z}, frame.t.Right() * (l * 0.62f * scale.x),
+                        frame.t.Forward() * (l * 0.24f * scale.z), kFoam, 0.55f,
+                        DrawLayer::GroundDecal);
+  const auto box = [&](Vector3 at, Vector3 half) {
+    return OrientedBox{frame.At(at), rotation, engine::Scale(half, scale)};
+  };
+  renderer.DrawBeveledBox(box({0.0f, l * 0.1f, 0.0f}, {l * 0.5f, l * 0.1f, l * 0.18f}), color,
+                          l * 0.05f);
+  renderer.DrawFace(std::array<Vector3, 3>{frame.At({l * 0.5f, l * 0.2f, -l * 0.18f}),
+                                           frame.At({l * 0.68f, l * 0.2f, 0.0f}),
+                                           frame.At({l * 0.5f, l * 0.2f, l * 0.18f})},
+                    color);
+  renderer.DrawBeveledBox(box({-l * 0.08f, l * 0.3f, 0.0f}, {l * 0.22f, l * 0.1f, l * 0.12f}),
+                          kCabin, l * 0.03f);
+  renderer.DrawCylinder(frame.At({-l * 0.08f, l * 0.48f, 0.0f}), rotation, l * 0.06f * scale.x,
+                        l * 0.16f * scale.y, kFunnel, kSegments);
+}
+
+// A fish leaping out of the water: a plump body in its name's colour, a tail fin behind
+// (along -x) and an eye, with a splash ring under it.
+void DrawFish(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const Quaternion rotation = frame.Rotation();
+  const float r = prop.size * 0.5f;
+  const Color color = ColorForName(prop.GetGameObject().Name());
+  const Vector3 center = frame.At(Vector3::Zero());
+  const Vector3 scale = Abs(frame.t.LossyScale());
+  renderer.DrawSoftDisc({center.x, 0.004f, center.z}, frame.t.Right() * (r * 0.8f * scale.x),
+                        frame.t.Forward() * (r * 0.5f * scale.z), kFoam, 0.5f,
+                        DrawLayer::GroundDecal);
+  renderer.DrawFace(
+      std::array<Vector3, 3>{frame.At({-r * 0.55f, 0.0f, 0.0f}), frame.At({-r, 0.0f, -r * 0.35f}),
+                             frame.At({-r, 0.0f, r * 0.35f})},
+      Lighter(color, 0.2f));
+  renderer.DrawSphere(center, rotation, frame.Size({r * 0.62f, r * 0.3f, r * 0.34f}), color, 14);
+  renderer.DrawSphere(frame.At({r * 0.35f, r * 0.18f, r * 0.1f}), rotation,
+                      frame.Size({r * 0.07f, r * 0.07f, r * 0.07f}), kEye, 8);
+}
+
+// An acorn: a round brown nut under a darker cap with a little stem, rolling on the ground.
+void DrawAcorn(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const Quaternion rotation = frame.Rotation();
+  const float r = prop.size * 0.5f;
+  DrawShadow(renderer, frame, frame.t.Position(), r * 0.8f, r * 0.8f, 0.8f);
+  renderer.DrawSphere(frame.At({0.0f, r * 0.8f, 0.0f}), rotation,
+                      frame.Size({r * 0.7f, r * 0.8f, r * 0.7f}), kAcorn, 14);
+  renderer.DrawSphere(frame.At({0.0f, r * 1.35f, 0.0f}), rotation,
+                      frame.Size({r * 0.78f, r * 0.35f, r * 0.78f}), kAcornCap, 14);
+  renderer.DrawCylinder(frame.At({0.0f, r * 1.7f, 0.0f}), rotation, r * 0.08f, r * 0.3f, kAcornCap,
+                        8);
+}
+
 void DrawStoryProp(Renderer3D& renderer, const game::StoryProp& prop) {
   switch (prop.kind) {
     case game::StoryProp::Kind::Sun:
@@ -485,6 +658,27 @@ void DrawStoryProp(Renderer3D& renderer, const game::StoryProp& prop) {
       break;
     case game::StoryProp::Kind::Flag:
       DrawFlag(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Star:
+      DrawStar(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Snow:
+      DrawSnow(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Leaf:
+      DrawLeaf(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Acorn:
+      DrawAcorn(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Bird:
+      DrawBird(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Ship:
+      DrawShip(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Fish:
+      DrawFish(renderer, prop);
       break;
   }
 }

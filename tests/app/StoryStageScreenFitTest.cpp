@@ -121,6 +121,25 @@ class StoryStageScreenFitTest : public PuzzleStagePlay,
         case game::StoryProp::Kind::Flag:
           r = Footprint(prop->GetTransform(), 0.5f * s, 0.5f * s, 1.4f * s);
           break;
+        case game::StoryProp::Kind::Star:  // with its glow
+          r = Footprint(prop->GetTransform(), 0.75f * s, 0.75f * s, 0.1f * s);
+          break;
+        case game::StoryProp::Kind::Snow:
+        case game::StoryProp::Kind::Leaf:
+          r = Footprint(prop->GetTransform(), 0.6f * s, 0.6f * s, 0.1f * s);
+          break;
+        case game::StoryProp::Kind::Acorn:
+          r = Footprint(prop->GetTransform(), 0.4f * s, 0.4f * s, 1.0f * s);
+          break;
+        case game::StoryProp::Kind::Bird:
+          r = Footprint(prop->GetTransform(), 0.5f * s, 0.5f * s, 0.3f * s);
+          break;
+        case game::StoryProp::Kind::Ship:
+          r = Footprint(prop->GetTransform(), 0.7f * s, 0.3f * s, 0.6f * s);
+          break;
+        case game::StoryProp::Kind::Fish:
+          r = Footprint(prop->GetTransform(), 0.5f * s, 0.3f * s, 0.2f * s);
+          break;
       }
       shown.push_back({prop->GetGameObject().Name(), r});
     }

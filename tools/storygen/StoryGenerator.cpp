@@ -177,14 +177,15 @@ struct Actor {
   bool eased = true;
   bool bob = false;
   bool hasScale = false;
+  std::vector<double> turn;  // degrees about the vertical
 };
 
 Actor ReadActor(const json& a, size_t count, const std::map<std::string, Actor>& earlier) {
   if (!a.is_object() || !a.contains("name") || !a["name"].is_string()) {
     throw Failure{"a picture piece needs a \"name\": " + a.dump()};
   }
-  static const std::set<std::string> kKeys{"name", "look", "color", "prop",   "size", "x",
-                                           "y",    "z",    "scale", "follow", "from"};
+  static const std::set<std::string> kKeys{"name", "look", "color", "prop", "size",   "x",
+                                           "y",    "z",    "scale", "turn", "follow", "from"};
   Actor actor;
   actor.name = a["name"].get<std::string>();
   const std::string who = "picture piece '" + actor.name + "'";
@@ -227,9 +228,14 @@ Actor ReadActor(const json& a, size_t count, const std::map<std::string, Actor>&
     }
   } else if (a.contains("prop")) {
     const std::string prop = a["prop"].is_string() ? a["prop"].get<std::string>() : "";
+    // How high each kind stands or flies over the ground unless the piece says.
     static const std::map<std::string, double> kHeights{
-        {"Sun", 0.5}, {"Cloud", 2.4}, {"Flag", 0.0}};
-    if (!kHeights.count(prop)) throw Failure{who + ": \"prop\" must be Sun, Cloud or Flag"};
+        {"Sun", 0.5},  {"Cloud", 2.4}, {"Flag", 0.0}, {"Star", 1.0}, {"Snow", 1.2},
+        {"Leaf", 0.8}, {"Acorn", 0.0}, {"Bird", 1.3}, {"Ship", 0.0}, {"Fish", 0.2}};
+    if (!kHeights.count(prop)) {
+      throw Failure{who + ": \"prop\" must be Sun, Cloud, Flag, Star, Snow, Leaf, Acorn, Bird, " +
+                    "Ship or Fish"};
+    }
     y = kHeights.at(prop);
     const double size = a.contains("size") && a["size"].is_number() ? a["size"].get<double>() : 1.0;
     actor.components = json::array(
@@ -245,6 +251,12 @@ Actor ReadActor(const json& a, size_t count, const std::map<std::string, Actor>&
     if (!a.contains("prop")) throw Failure{who + ": only props grow and shrink"};
     actor.scale = Boundaries(a, "scale", 1.0, count, who);
     actor.hasScale = true;
+  }
+  if (a.contains("turn")) {
+    if (!a.contains("prop")) throw Failure{who + ": only props turn"};
+    actor.turn = Boundaries(a, "turn", 0.0, count, who);
+  } else {
+    actor.turn.assign(count, 0.0);
   }
   if (a.contains("follow")) {
     const std::string leader = a["follow"].is_string() ? a["follow"].get<std::string>() : "";
@@ -282,6 +294,7 @@ std::string ControllerText(const std::string& state, size_t lines,
       track("localPosition.y", Keys(a.y, a.eased));
     }
     if (!Constant(a.z)) track("localPosition.z", Keys(a.z, a.eased));
+    if (!Constant(a.turn)) track("localEulerAngles.y", Keys(a.turn, a.eased));
     if (a.hasScale && !Constant(a.scale)) {
       track("localScale.x", Keys(a.scale, a.eased));
       track("localScale.z", Keys(a.scale, a.eased));
@@ -385,6 +398,9 @@ GeneratedStory Make(const json& d) {
   for (size_t i = 0; i < actors.size(); ++i) {
     const Actor& a = actors[i];
     json transform = Obj({{"position", {Round(a.x[0]), Round(a.y[0]), Round(a.z[0])}}});
+    if (a.turn.front() != 0.0) {
+      transform["__ordered"].push_back(json::array({"rotation", {0, Round(a.turn.front()), 0}}));
+    }
     if (a.scaleX != 1.0 || a.hasScale) {
       const double s = a.hasScale ? Round(a.scale[0]) : 1.0;
       transform["__ordered"].push_back(json::array({"scale", {a.scaleX * s, 1, s}}));

@@ -201,6 +201,13 @@ TEST_F(SceneryDrawerTest, StoryPropsAreDrawnWhereTheyStandAtTheirSize) {
       {"Sun", Kind::Sun, 1.5f, {6.0f, 0.5f, 3.0f}, 1.6f, 2.6f},
       {"Cloud", Kind::Cloud, 2.0f, {10.0f, 2.5f, 3.0f}, 1.6f, 3.0f},
       {"Flag", Kind::Flag, 0.8f, {14.0f, 0.0f, 3.0f}, 0.5f, 1.6f},
+      {"Star", Kind::Star, 0.6f, {6.0f, 1.0f, 5.0f}, 0.5f, 1.1f},
+      {"Snow", Kind::Snow, 0.5f, {8.0f, 1.2f, 5.0f}, 0.4f, 0.8f},
+      {"Red_Leaf", Kind::Leaf, 0.5f, {10.0f, 0.8f, 5.0f}, 0.4f, 0.8f},
+      {"Acorn", Kind::Acorn, 0.4f, {12.0f, 0.0f, 5.0f}, 0.25f, 0.6f},
+      {"Blue_Bird", Kind::Bird, 0.6f, {6.0f, 1.3f, 1.5f}, 0.45f, 1.0f},
+      {"Red_Ship", Kind::Ship, 1.6f, {10.0f, 0.0f, 1.5f}, 1.4f, 2.6f},
+      {"Orange_Fish", Kind::Fish, 0.6f, {14.0f, 0.2f, 1.5f}, 0.35f, 0.8f},
   };
   Only("");
   for (const Case& c : cases) {

@@ -82,6 +82,32 @@ TEST(StoryGeneratorTest, FollowersKeepTheirDistanceFromTheLineTheyCoupleOn) {
   EXPECT_TRUE(TrackOf(controller, "3", "localPosition.z").is_array());
 }
 
+// A leaf flies at a leaf's height and turns as it falls; a star grows out of nothing.
+TEST(StoryGeneratorTest, PropsTakeTheirKindsHeightAndTurnAndGrow) {
+  json description = TwoLines();
+  description["picture"].push_back(json::parse(
+      R"({"name": "Red_Leaf_1", "prop": "Leaf", "size": 0.4, "x": 6, "z": [6, 5, 4], "turn": [30, 150, 270]})"));
+  description["picture"].push_back(json::parse(
+      R"({"name": "Star_1", "prop": "Star", "size": 0.5, "x": 8, "z": 6, "scale": [0.01, 0.5, 1]})"));
+  const GeneratedStory story = Generate(description);
+  ASSERT_EQ(story.error, "");
+  const json leaf = json::parse(story.sceneText)["objects"][1]["children"][4];
+  EXPECT_EQ(leaf["name"], "Red_Leaf_1");
+  EXPECT_EQ(leaf["transform"]["position"], json({6, 0.8, 6}));
+  EXPECT_EQ(leaf["transform"]["rotation"], json({0, 30, 0}));
+  EXPECT_EQ(leaf["components"][0]["fields"]["kind"], "Leaf");
+  const json controller = json::parse(story.controllerText);
+  const json turn = TrackOf(controller, "4", "localEulerAngles.y");
+  ASSERT_TRUE(turn.is_array());
+  EXPECT_FLOAT_EQ(ValueAt(turn, 4.0), 270.0f);
+  // The sky and what flies in it move evenly: keys at the line boundaries only.
+  EXPECT_EQ(turn.size(), 3u);
+  const json grow = TrackOf(controller, "5", "localScale.x");
+  ASSERT_TRUE(grow.is_array());
+  EXPECT_FLOAT_EQ(ValueAt(grow, 2.0), 0.5f);
+  EXPECT_EQ(TrackOf(controller, "5", "localScale.z"), grow);
+}
+
 struct BadCase {
   const char* what;
   const char* patch;  // a JSON merge patch on TwoLines()
@@ -113,6 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"picture": [{"name": "Car", "look": "Car", "color": "Red", "follow": "Bus"}]})",
                 "follows 'Bus'"},
         BadCase{"UnknownKey", R"({"music": "x"})", "unknown key \"music\""},
+        BadCase{"OnlyPropsTurn",
+                R"({"picture": [{"name": "Car", "look": "Car", "color": "Red", "turn": 90}]})",
+                "only props turn"},
+        BadCase{"UnknownProp", R"({"picture": [{"name": "Moon", "prop": "Moon"}]})",
+                "\"prop\" must be"},
         BadCase{"SameName",
                 R"({"scenery": [{"prefab": "TouchTree", "name": "Sun", "at": [1, 1]}]})",
                 "two pieces are named 'Sun'"}),
