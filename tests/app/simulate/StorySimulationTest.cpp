@@ -198,6 +198,22 @@ std::vector<std::string> StoryStages() {
   return stages;
 }
 
+// Where the game goes after a stage, read off the build list: the next stage of its story,
+// the ending before story 8, the book after any other story, the last ending after the
+// last stage of the game.
+std::string FlowAfter(const std::string& scene) {
+  engine::World world;
+  world.Service<engine::ContentLocator>().SetRoot(kContent);
+  auto& scenes = world.Service<engine::SceneManager>();
+  if (!scenes.LoadBuildList("scenes.json")) return "";
+  const engine::BuildEntry* next = scenes.GetBuildEntry(scenes.BuildIndexOf(scene) + 1);
+  if (!next || !next->IsStage()) return "Ending2";
+  const int stage = std::stoi(scene.substr(0, 6));
+  const int n = std::stoi(next->name.substr(0, 6));
+  if (n == 800) return "Ending";
+  return n / 100 == stage / 100 ? next->path : "MainMenu";
+}
+
 class EveryStoryStageTest : public testing::TestWithParam<std::string> {};
 
 // A child who taps every now and then hears every line of the stage in order, and the
@@ -226,6 +242,7 @@ TEST_P(EveryStoryStageTest, TapsPlayItToItsEndWithEveryLineInOrder) {
   const LoggedRun run = RunLogged(options);
   ASSERT_TRUE(run.summary.Ok()) << run.summary.ErrorMessage();
   ASSERT_FALSE(expectedNext.empty());
+  EXPECT_EQ(expectedNext, FlowAfter(scene));
 
   const std::vector<std::string> ids = StoryLinesOf(scene);
   ASSERT_GE(ids.size(), 2u);
@@ -243,6 +260,11 @@ TEST_P(EveryStoryStageTest, TapsPlayItToItsEndWithEveryLineInOrder) {
   const int saved = run.Find("pref", {{"key", "LastStage"}, {"value", stageNo}});
   ASSERT_GE(saved, 0);
   EXPECT_LT(saved, leaving);
+  // And the next scene comes.
+  const int next = expectedNext.find('/') != std::string::npos
+                       ? run.Find("scene_load", {{"path", expectedNext}})
+                       : run.Find("scene_load", {{"scene", expectedNext}});
+  EXPECT_GT(next, leaving) << scene << " did not go on to " << expectedNext;
   const int error = run.Find("log", {{"level", "error"}});
   EXPECT_EQ(error, -1) << run.lines[static_cast<size_t>(std::max(error, 0))].dump();
 }
