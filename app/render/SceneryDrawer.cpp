@@ -79,6 +79,8 @@ constexpr Color kCabin = Rgb(250, 250, 246);
 constexpr Color kFunnel = Rgb(70, 78, 100);
 constexpr Color kFoam = Rgb(255, 255, 255, 150);
 constexpr Color kEye = Rgb(40, 40, 52);
+constexpr Color kRailing = Rgb(214, 96, 72);
+constexpr Color kRailingTop = Rgb(236, 128, 96);
 
 // Measures in the decoration's own units, before its scale.
 constexpr float kTrunkHeight = 0.95f;
@@ -648,6 +650,30 @@ void DrawAcorn(Renderer3D& renderer, const game::StoryProp& prop) {
                         8);
 }
 
+// The railings of a bridge along the track: a red rail on posts on either side of it,
+// `size` long along the prop's x, so that the track reads as crossing the water.
+void DrawBridge(Renderer3D& renderer, const game::StoryProp& prop) {
+  const Frame frame{prop.GetTransform()};
+  const Quaternion rotation = frame.Rotation();
+  const float half = prop.size * 0.5f;
+  const Vector3 scale = Abs(frame.t.LossyScale());
+  constexpr float kSide = 0.62f;  // from the rail centre: clear of the cars' sides
+  constexpr float kHeight = 0.42f;
+  constexpr float kPostGap = 0.8f;
+  const int posts = std::max(2, static_cast<int>(prop.size / kPostGap) + 1);
+  for (float side : {-kSide, kSide}) {
+    renderer.DrawBox(OrientedBox{frame.At({0.0f, kHeight, side}), rotation,
+                                 engine::Scale(Vector3{half, 0.06f, 0.09f}, scale)},
+                     kRailingTop);
+    for (int i = 0; i < posts; ++i) {
+      const float x = -half + prop.size * static_cast<float>(i) / static_cast<float>(posts - 1);
+      renderer.DrawBox(OrientedBox{frame.At({x, kHeight * 0.5f, side}), rotation,
+                                   engine::Scale(Vector3{0.08f, kHeight * 0.5f, 0.08f}, scale)},
+                       kRailing);
+    }
+  }
+}
+
 void DrawStoryProp(Renderer3D& renderer, const game::StoryProp& prop) {
   switch (prop.kind) {
     case game::StoryProp::Kind::Sun:
@@ -679,6 +705,9 @@ void DrawStoryProp(Renderer3D& renderer, const game::StoryProp& prop) {
       break;
     case game::StoryProp::Kind::Fish:
       DrawFish(renderer, prop);
+      break;
+    case game::StoryProp::Kind::Bridge:
+      DrawBridge(renderer, prop);
       break;
   }
 }

@@ -9,14 +9,15 @@ namespace game {
 
 // A piece of a story picture that the story clips move about: the sun, a cloud, the flag
 // that marks where the child drives the engine to, and the tale's small things (stars,
-// snowflakes, leaves, acorns, birds, ships, fish; the last four in the colour their name
-// begins with). Only a look: it takes no touches and blocks nothing.
+// snowflakes, leaves, acorns, birds, ships, fish, the railings of a bridge the track runs
+// over; leaves, birds, ships and fish in the colour their name begins with). Only a look:
+// it takes no touches and blocks nothing.
 class StoryProp : public engine::Component {
  public:
-  enum class Kind { Sun, Cloud, Flag, Star, Snow, Leaf, Acorn, Bird, Ship, Fish };
+  enum class Kind { Sun, Cloud, Flag, Star, Snow, Leaf, Acorn, Bird, Ship, Fish, Bridge };
 
   Kind kind = Kind::Cloud;
-  // Across, in world units, before the object's scale.
+  // Across, in world units, before the object's scale (a bridge: its length along x).
   float size = 1.0f;
 
   std::string TypeName() const override { return "StoryProp"; }
@@ -31,7 +32,8 @@ class StoryProp : public engine::Component {
                 {"Acorn", Kind::Acorn},
                 {"Bird", Kind::Bird},
                 {"Ship", Kind::Ship},
-                {"Fish", Kind::Fish}})
+                {"Fish", Kind::Fish},
+                {"Bridge", Kind::Bridge}})
         .Field("size", &StoryProp::size);
   }
 };

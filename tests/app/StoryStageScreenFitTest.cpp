@@ -137,6 +137,9 @@ class StoryStageScreenFitTest : public PuzzleStagePlay,
         case game::StoryProp::Kind::Ship:
           r = Footprint(prop->GetTransform(), 0.7f * s, 0.3f * s, 0.6f * s);
           break;
+        case game::StoryProp::Kind::Bridge:  // its railings either side of the track
+          r = Footprint(prop->GetTransform(), 0.5f * s, 0.7f, 0.5f);
+          break;
         case game::StoryProp::Kind::Fish:
           r = Footprint(prop->GetTransform(), 0.5f * s, 0.3f * s, 0.2f * s);
           break;

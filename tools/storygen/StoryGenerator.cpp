@@ -230,11 +230,11 @@ Actor ReadActor(const json& a, size_t count, const std::map<std::string, Actor>&
     const std::string prop = a["prop"].is_string() ? a["prop"].get<std::string>() : "";
     // How high each kind stands or flies over the ground unless the piece says.
     static const std::map<std::string, double> kHeights{
-        {"Sun", 0.5},  {"Cloud", 2.4}, {"Flag", 0.0}, {"Star", 1.0}, {"Snow", 1.2},
-        {"Leaf", 0.8}, {"Acorn", 0.0}, {"Bird", 1.3}, {"Ship", 0.0}, {"Fish", 0.2}};
+        {"Sun", 0.5},   {"Cloud", 2.4}, {"Flag", 0.0}, {"Star", 1.0}, {"Snow", 1.2},  {"Leaf", 0.8},
+        {"Acorn", 0.0}, {"Bird", 1.3},  {"Ship", 0.0}, {"Fish", 0.2}, {"Bridge", 0.0}};
     if (!kHeights.count(prop)) {
       throw Failure{who + ": \"prop\" must be Sun, Cloud, Flag, Star, Snow, Leaf, Acorn, Bird, " +
-                    "Ship or Fish"};
+                    "Ship, Fish or Bridge"};
     }
     y = kHeights.at(prop);
     const double size = a.contains("size") && a["size"].is_number() ? a["size"].get<double>() : 1.0;

@@ -208,6 +208,7 @@ TEST_F(SceneryDrawerTest, StoryPropsAreDrawnWhereTheyStandAtTheirSize) {
       {"Blue_Bird", Kind::Bird, 0.6f, {6.0f, 1.3f, 1.5f}, 0.45f, 1.0f},
       {"Red_Ship", Kind::Ship, 1.6f, {10.0f, 0.0f, 1.5f}, 1.4f, 2.6f},
       {"Orange_Fish", Kind::Fish, 0.6f, {14.0f, 0.2f, 1.5f}, 0.35f, 0.8f},
+      {"Bridge", Kind::Bridge, 4.0f, {10.0f, 0.0f, 3.0f}, 3.8f, 4.6f},
   };
   Only("");
   for (const Case& c : cases) {
