@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -77,30 +78,22 @@ TEST(ShippedContentTest, TheBuildListStartsAtTheSplashAndHoldsTheStagesInOrderAn
   for (; i < scenes.SceneCountInBuildSettings() && scenes.GetBuildEntry(i)->IsStage(); ++i) {
     stages.push_back(scenes.GetBuildEntry(i)->name);
   }
-  ASSERT_GE(stages.size(), 8u);
-  EXPECT_EQ(std::vector<std::string>(stages.begin(), stages.begin() + 8),
-            (std::vector<std::string>{"000000_Story", "000001_Puzzle", "000002_Puzzle",
-                                      "000003_Puzzle", "000004_Story", "000005_Puzzle",
-                                      "000006_Puzzle", "000007_Puzzle"}));
-  // In stage order, so that the next scene of a stage is the next stage.
-  for (size_t k = 1; k < stages.size(); ++k) {
-    EXPECT_LT(std::stoi(stages[k - 1].substr(0, 6)), std::stoi(stages[k].substr(0, 6)))
-        << stages[k - 1] << " before " << stages[k];
-  }
-  // Each later story opens with a story stage and has its narrated stages in the middle
-  // and near the end: story 1 at 100 and 104, stories 2 to 9 at x00, x04 and x08.
-  std::vector<std::string> stories;
-  for (const std::string& name : stages) {
-    if (name.substr(6) == "_Story" && name.substr(0, 4) != "0000") stories.push_back(name);
-  }
-  std::vector<std::string> expected{"000100_Story", "000104_Story"};
-  for (int story = 2; story <= 9; ++story) {
-    for (int index : {0, 4, 8}) {
-      const int no = story * 100 + index;
-      expected.push_back("000" + std::to_string(no) + "_Story");
+  // Every stage of the game in order, so that the next scene of a stage is the next stage:
+  // story 0 is 0 to 7, story 1 is 100 to 108, stories 2 to 9 are x00 to x11. Story stages
+  // open each story and come again at 4, and at 8 from story 2 on.
+  std::vector<std::string> expected;
+  for (int story = 0; story <= 9; ++story) {
+    const int last = story == 0 ? 7 : story == 1 ? 8 : 11;
+    for (int index = 0; index <= last; ++index) {
+      const bool narrated = index == 0 || index == 4 || (story > 1 && index == 8);
+      char name[32];
+      std::snprintf(name, sizeof name, "%06d_%s", story * 100 + index,
+                    narrated ? "Story" : "Puzzle");
+      expected.push_back(name);
     }
   }
-  EXPECT_EQ(stories, expected);
+  EXPECT_EQ(stages.size(), 113u);
+  EXPECT_EQ(stages, expected);
   for (; i < scenes.SceneCountInBuildSettings(); ++i) {
     EXPECT_FALSE(scenes.GetBuildEntry(i)->IsStage()) << scenes.GetBuildEntry(i)->name;
   }
