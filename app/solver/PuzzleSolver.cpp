@@ -1,16 +1,19 @@
 #include "app/solver/PuzzleSolver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
 #include "app/solver/RailRoutes.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/SceneManager.h"
 #include "game/flow/GameModePuzzle.h"
 #include "game/rail/RailTilemap.h"
+#include "game/stage/Car.h"
 #include "game/trains/Train.h"
 #include "game/ui/UISystem.h"
 
@@ -32,6 +35,10 @@ constexpr int kHoldLimit = 120;
 constexpr int kRestFrames = 3;
 constexpr int kSettleLimit = 150;
 constexpr int kDragLimit = 64;
+// How far past the first free place a road car is driven, clear of the rails.
+constexpr float kRoadPast = 0.3f;
+// Finger steps that pull a car off a locked chain: a cell and a half.
+constexpr int kSplitSteps = 8;
 constexpr const char* kStartWindows[] = {"StageUI_Start", "StageUI_Easy"};
 constexpr int kNeutralState = 0;
 constexpr int kClearState = 4;
@@ -62,6 +69,28 @@ std::vector<const game::Train*> ColourOf(const std::vector<game::Train*>& trains
     if (train->TrainColorType() == colour) cars.push_back(train);
   }
   return cars;
+}
+
+bool HasMover(const std::vector<game::Train*>& chain) {
+  return std::any_of(chain.begin(), chain.end(),
+                     [](const game::Train* car) { return car->IsManipulator(); });
+}
+
+// Whether a road car whose box stands at depth `z` covers the rail line of a rail cell
+// beside it: trains run into it there.
+bool BlocksRails(const game::Car& car, const game::RailTilemap& rail, float z) {
+  const auto* box = car.GetGameObject().GetComponent<engine::BoxCollider>();
+  if (!box) return false;
+  const engine::OrientedBox b = box->WorldBox();
+  const float x = b.center.x;
+  const RailRoutes routes(rail);
+  for (const auto& [cell, param] : rail.RailParams()) {
+    const Vector3 c = routes.Center(cell);
+    if (std::abs(c.x - x) < b.halfExtents.x + 0.5f && std::abs(c.z - z) < b.halfExtents.z + 0.05f) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool IsLoaded(const engine::World& world, const std::string& name) {
@@ -125,7 +154,84 @@ bool PuzzleSolver::IsClear() const {
   return mode && mode->IsClear();
 }
 
-bool PuzzleSolver::PlanDrag(Drag& drag) const {
+bool PuzzleSolver::ClearRoad(game::Car& car, std::string& error) {
+  const game::RailTilemap* rail = world_.FindObjectOfType<game::RailTilemap>();
+  const std::string& name = car.GetGameObject().Name();
+  const Vector3 at = car.GetTransform().Position();
+  if (!rail || !BlocksRails(car, *rail, at.z)) return true;
+  // The nearest depth along the road where the car leaves the rails free.
+  const float lo = std::min(car.MoveTop(), car.MoveBottom());
+  const float hi = std::max(car.MoveTop(), car.MoveBottom());
+  float best = at.z;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (float z = lo; z <= hi + 0.001f; z += 0.05f) {
+    if (!BlocksRails(car, *rail, z) && std::abs(z - at.z) < bestDistance) {
+      best = z;
+      bestDistance = std::abs(z - at.z);
+    }
+  }
+  if (bestDistance == std::numeric_limits<float>::max()) {
+    error = name + " has nowhere off the rails to go on its road";
+    return false;
+  }
+  // The car follows from the finger's second move on, so the finger goes that much
+  // further, and a little more: the road's end holds the car.
+  const float to = best + (best > at.z ? 1.0f : -1.0f) * (kRoadPast + 2.0f * kFingerStep);
+  const Vector3 from{at.x, at.y, at.z};
+  if (!Touch(TouchPhase::Began, ScreenOf(from))) return false;
+  const int steps = std::max(1, static_cast<int>(std::abs(to - at.z) / kFingerStep));
+  for (int s = 1; s <= steps; ++s) {
+    const float t = static_cast<float>(s) / static_cast<float>(steps);
+    if (!Touch(TouchPhase::Moved, ScreenOf({at.x, at.y, at.z + (to - at.z) * t}))) return false;
+  }
+  const Vector2 end = ScreenOf({at.x, at.y, to});
+  for (int i = 0; i < kRestFrames; ++i) {
+    if (!Touch(TouchPhase::Stationary, end)) return false;
+  }
+  if (!Touch(TouchPhase::Ended, end)) return false;
+  if (BlocksRails(car, *rail, car.GetTransform().Position().z)) {
+    error = "the drag of " + name + " did not take it off the rails";
+    return false;
+  }
+  return true;
+}
+
+bool PuzzleSolver::TouchTwo(TouchPhase phase0, Vector2 screen0, TouchPhase phase1,
+                            Vector2 screen1) {
+  world_.Service<engine::TouchDevice>().SetNextFrameTouches(
+      {{0, phase0, screen0}, {1, phase1, screen1}});
+  return Step();
+}
+
+bool PuzzleSolver::Split(game::Train& end, std::string& error) {
+  const std::vector<game::Train*> chain = ChainFrom(end);
+  if (chain.size() < 2) return true;
+  game::Train& held = *chain[0];
+  game::Train& pulled = *chain[1];
+  const std::string line = pulled.GetGameObject().Name() + " off " + held.GetGameObject().Name();
+  const Vector3 from = pulled.GetTransform().Position();
+  const Vector3 away = (from - held.GetTransform().Position()).Normalized();
+  const Vector2 hold = ScreenOf(held.GetTransform().Position());
+  if (!TouchTwo(TouchPhase::Began, hold, TouchPhase::Began, ScreenOf(from))) return false;
+  Vector3 finger = from;
+  for (int i = 0; i < kSplitSteps && SameChain(held, pulled); ++i) {
+    finger = finger + away * kFingerStep;
+    if (!TouchTwo(TouchPhase::Stationary, hold, TouchPhase::Moved, ScreenOf(finger))) return false;
+  }
+  for (int i = 0; i < kRestFrames; ++i) {
+    if (!TouchTwo(TouchPhase::Stationary, hold, TouchPhase::Stationary, ScreenOf(finger))) {
+      return false;
+    }
+  }
+  if (!TouchTwo(TouchPhase::Ended, hold, TouchPhase::Ended, ScreenOf(finger))) return false;
+  if (SameChain(held, pulled)) {
+    error = "pulling " + line + " did not part them";
+    return false;
+  }
+  return true;
+}
+
+bool PuzzleSolver::PlanDrag(Drag& drag, bool fetch) const {
   const game::RailTilemap* rail = world_.FindObjectOfType<game::RailTilemap>();
   if (!rail) return false;
   const RailRoutes routes(*rail);
@@ -140,7 +246,7 @@ bool PuzzleSolver::PlanDrag(Drag& drag) const {
   for (game::Train* end : trains) {
     if (!end->IsTerminal()) continue;
     const int colour = end->TrainColorType();
-    if (game::GameModePuzzle::IsOneRun(ColourOf(trains, colour))) continue;
+    if (!fetch && game::GameModePuzzle::IsOneRun(ColourOf(trains, colour))) continue;
     // The finger takes the chain by its end when that car may pull, else by the nearest
     // car that may, and runs over the cars between to the end.
     const std::vector<game::Train*> chain = ChainFrom(*end);
@@ -149,8 +255,18 @@ bool PuzzleSolver::PlanDrag(Drag& drag) const {
     if (mover == chain.end()) continue;
     const std::size_t lead = static_cast<std::size_t>(mover - chain.begin());
     for (game::Train* target : trains) {
-      if (target->TrainColorType() != colour || !target->IsTerminal()) continue;
+      if (!target->IsTerminal()) continue;
       if (std::find(chain.begin(), chain.end(), target) != chain.end()) continue;
+      if (fetch) {
+        // A car of an unfinished colour whose own train cannot move.
+        const int wanted = target->TrainColorType();
+        if (game::GameModePuzzle::IsOneRun(ColourOf(trains, wanted)) ||
+            HasMover(ChainFrom(*target))) {
+          continue;
+        }
+      } else if (target->TrainColorType() != colour) {
+        continue;
+      }
       const std::vector<Vector3Int> route =
           routes.Find(routes.CellOf(end->GetTransform().Position()),
                       routes.CellOf(target->GetTransform().Position()), open);
@@ -230,9 +346,35 @@ engine::Result<PuzzleSolver::Report> PuzzleSolver::Solve(int frameLimit) {
   }
 
   Report report;
+  for (game::Car* car : world_.FindObjectsOfType<game::Car>()) {
+    const game::RailTilemap* rail = world_.FindObjectOfType<game::RailTilemap>();
+    if (!rail || !BlocksRails(*car, *rail, car->GetTransform().Position().z)) continue;
+    std::string error;
+    if (!ClearRoad(*car, error)) {
+      return engine::Fail(error.empty() ? "no frames left to drive the road cars off" : error);
+    }
+    ++report.roadDrags;
+    report.plan.push_back(car->GetGameObject().Name() + " off the rails");
+    if (!Settle()) return engine::Fail("the cars did not come to rest" + limit);
+  }
+  // Locked chains, one pull at a time, until none holds two cars.
+  for (int pulls = 0; pulls < kDragLimit; ++pulls) {
+    game::Train* locked = nullptr;
+    for (game::Train* train : world_.FindObjectsOfType<game::Train>()) {
+      if (train->IsLockConnect() && train->IsTerminal() && !train->IsSingle()) locked = train;
+    }
+    if (!locked) break;
+    std::string error;
+    if (!Split(*locked, error)) {
+      return engine::Fail(error.empty() ? "no frames left to pull the locked chains apart" : error);
+    }
+    ++report.splits;
+    report.plan.push_back(locked->GetGameObject().Name() + " pulled off its locked chain");
+    if (!Settle()) return engine::Fail("the cars did not come to rest" + limit);
+  }
   while (!IsClear()) {
     Drag drag;
-    if (!PlanDrag(drag)) {
+    if (!PlanDrag(drag, false) && !PlanDrag(drag, true)) {
       // Every colour may be one train already, with the check to come this frame.
       for (int i = 0; i < 3 && !IsClear(); ++i) Step();
       if (IsClear()) break;

@@ -12,16 +12,21 @@
 #include "engine/math/Vector3Int.h"
 
 namespace game {
+class Car;
 class Train;
-}
+}  // namespace game
 
 namespace app {
 
 // Plays a puzzle stage to its clear the way a child would, through the touch device the
-// game reads: it closes the start window with a tap, then again and again drags an
-// engine (or, in easy mode, any car) along the rails into the nearest car of its colour
-// that it can reach without running through another car, until every colour is one
-// train. Each drag is planned on the stage as it stands when the last one has settled.
+// game reads: it closes the start window with a tap, drives every road car that stands on
+// the rails off along its road, pulls every locked chain apart with two fingers (one
+// holds a car, the other drags its neighbour away), then again and again drags an engine (or, in
+// easy mode, any car) along the rails into the nearest car of its colour that it can reach without
+// running through another car, until every colour is one train. Cars that have nothing
+// to move them (no engine of their own, as the cars the main character helps) are first
+// fetched by the nearest train that can move. Each drag is planned on the stage as it
+// stands when the last one has settled.
 class PuzzleSolver {
  public:
   struct Report {
@@ -29,6 +34,8 @@ class PuzzleSolver {
     int frames = 0;
     // One line per drag: "TrainRed_1 -> TrainRed_2 over 8 cells".
     std::vector<std::string> plan;
+    int roadDrags = 0;
+    int splits = 0;
   };
 
   explicit PuzzleSolver(engine::World& world) : world_(world) {}
@@ -52,7 +59,15 @@ class PuzzleSolver {
   bool Touch(engine::TouchPhase phase, engine::Vector2 screen);
   engine::Vector2 ScreenOf(engine::Vector3 ground) const;
   engine::Vector2 FreeScreenPoint() const;
-  bool PlanDrag(Drag& drag) const;
+  // Any colour's cars into each other; with `fetch`, a train that can move into a car of a
+  // colour whose cars cannot.
+  bool PlanDrag(Drag& drag, bool fetch) const;
+  bool ClearRoad(game::Car& car, std::string& error);
+  // Fingers 0 and 1 together for one frame.
+  bool TouchTwo(engine::TouchPhase phase0, engine::Vector2 screen0, engine::TouchPhase phase1,
+                engine::Vector2 screen1);
+  // Holds `end` (an end of a locked chain) and drags its neighbour away until they part.
+  bool Split(game::Train& end, std::string& error);
   bool Play(const Drag& drag);
   bool Settle();
   bool IsClear() const;

@@ -20,9 +20,18 @@ struct Level {
 };
 
 constexpr Level kLevels[] = {
-    {"TwoColours", {2, 5, 0, 3}},           {"ThreeColoursAJunction", {3, 7, 1, 3}},
-    {"FourColoursAJunction", {4, 9, 1, 4}}, {"FourColoursTwoJunctions", {4, 10, 2, 2}},
+    {"TwoColours", {2, 5, 0, 3}},
+    {"ThreeColoursAJunction", {3, 7, 1, 3}},
+    {"FourColoursAJunction", {4, 9, 1, 4}},
+    {"FourColoursTwoJunctions", {4, 10, 2, 2}},
     {"SixColours", {6, 13, 0, 2}},
+    {"BlackCars", {3, 7, 1, 3, true}},
+    {"MainCharacter", {3, 7, 0, 3, false, true}},
+    {"RoadCars", {3, 7, 0, 3, false, false, 2}},
+    {"Loop", {3, 7, 0, 3, false, false, 0, true}},
+    {"LockedChain", {3, 6, 0, 3, false, false, 0, false, true}},
+    {"LoopMainCharacterRoadCar", {3, 6, 0, 2, false, true, 1, true}},
+    {"AllButTheLoop", {4, 9, 0, 3, true, true, 1, false, true}},
 };
 
 class GeneratedPuzzleTest : public PuzzleStagePlay,
@@ -48,9 +57,16 @@ TEST_P(GeneratedPuzzleTest, IsFitAndClearable) {
   ASSERT_TRUE(booted) << booted.ErrorMessage();
   ASSERT_TRUE(StepUntil([this] { return ReadyToPlay(); }, 120));
   EXPECT_TRUE(StartProblems(world_).empty()) << testing::PrintToString(StartProblems(world_));
+  const bool locked = world_.Find("Lock") != nullptr;
+  EXPECT_EQ(locked, level.difficulty.lockedChain);
   auto solved = PuzzleSolver(world_).Solve();
   ASSERT_TRUE(solved) << solved.ErrorMessage() << "\n" << stage.text;
   EXPECT_TRUE(Mode()->IsClear());
+  // Every road car stood on the rails and had to be driven off; the lock is gone once its
+  // chain was pulled apart (hidden objects are not found).
+  EXPECT_EQ(solved->roadDrags, level.difficulty.roadCars);
+  EXPECT_EQ(solved->splits, locked ? 1 : 0);
+  EXPECT_EQ(world_.Find("Lock"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPuzzleTest,

@@ -1,5 +1,6 @@
 // Writes puzzle stages: railbook_stagegen --seed N --colours C --cars N [--junctions J]
-// [--set-pieces S] OUT.scene.json writes one; railbook_stagegen --manifest FILE --content DIR
+// [--set-pieces S] [--black-cars] [--main-character] [--road-cars R] [--loop]
+// [--locked-chain] OUT.scene.json writes one; railbook_stagegen --manifest FILE --content DIR
 // writes every stage the manifest lists (its content path, seed and difficulty), and with
 // --check compares them with the files there instead (the shipped generated stages must
 // be what this program makes).
@@ -22,7 +23,8 @@ int Usage(const char* why) {
   std::fprintf(stderr,
                "railbook_stagegen: %s\n"
                "usage: railbook_stagegen --seed N --colours C --cars N [--junctions J] "
-               "[--set-pieces S] OUT.scene.json\n"
+               "[--set-pieces S] [--black-cars] [--main-character] [--road-cars R] [--loop] "
+               "[--locked-chain] OUT.scene.json\n"
                "       railbook_stagegen [--check] --manifest FILE --content DIR\n",
                why);
   return 1;
@@ -98,6 +100,14 @@ int FromManifest(const std::string& manifest, const std::string& content, bool c
     difficulty.cars = number("cars", -1);
     difficulty.junctions = number("junctions", 0);
     difficulty.setPieces = number("setPieces", 0);
+    difficulty.roadCars = number("roadCars", 0);
+    const auto flag = [&entry](const char* key) {
+      return entry.contains(key) && entry[key].is_boolean() && entry[key].get<bool>();
+    };
+    difficulty.blackCars = flag("blackCars");
+    difficulty.mainCharacter = flag("mainCharacter");
+    difficulty.loop = flag("loop");
+    difficulty.lockedChain = flag("lockedChain");
     ok = Make(entry["seed"].get<std::uint64_t>(), difficulty,
               content + "/" + entry["path"].get<std::string>(), check) &&
          ok;
@@ -111,13 +121,26 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> options;
   std::vector<std::string> rest;
   bool check = false;
+  bool black = false;
+  bool hero = false;
+  bool loop = false;
+  bool locked = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--check") {
       check = true;
+    } else if (arg == "--black-cars") {
+      black = true;
+    } else if (arg == "--main-character") {
+      hero = true;
+    } else if (arg == "--loop") {
+      loop = true;
+    } else if (arg == "--locked-chain") {
+      locked = true;
     } else if (arg.rfind("--", 0) == 0) {
-      static const char* const kKnown[] = {"--seed",       "--colours",  "--cars",   "--junctions",
-                                           "--set-pieces", "--manifest", "--content"};
+      static const char* const kKnown[] = {"--seed",      "--colours",    "--cars",
+                                           "--junctions", "--set-pieces", "--road-cars",
+                                           "--manifest",  "--content"};
       if (std::find(std::begin(kKnown), std::end(kKnown), arg) == std::end(kKnown)) {
         return Usage(("unknown option " + arg).c_str());
       }
@@ -134,6 +157,10 @@ int main(int argc, char** argv) {
   }
   if (rest.size() != 1) return Usage("name one output file");
   stagegen::Difficulty difficulty;
+  difficulty.blackCars = black;
+  difficulty.mainCharacter = hero;
+  difficulty.loop = loop;
+  difficulty.lockedChain = locked;
   long long seed = 0;
   long long value = 0;
   if (!options.count("--seed") || !ToInt(options["--seed"], seed) || seed < 0) {
@@ -142,7 +169,8 @@ int main(int argc, char** argv) {
   const std::pair<const char*, int*> fields[] = {{"--colours", &difficulty.colours},
                                                  {"--cars", &difficulty.cars},
                                                  {"--junctions", &difficulty.junctions},
-                                                 {"--set-pieces", &difficulty.setPieces}};
+                                                 {"--set-pieces", &difficulty.setPieces},
+                                                 {"--road-cars", &difficulty.roadCars}};
   for (const auto& [name, field] : fields) {
     if (!options.count(name)) continue;
     if (!ToInt(options[name], value) || value < 0 || value > 100) {
