@@ -369,7 +369,8 @@ engine::Result<PuzzleSolver::Report> PuzzleSolver::Solve(int frameLimit) {
       return engine::Fail(error.empty() ? "no frames left to pull the locked chains apart" : error);
     }
     ++report.splits;
-    report.plan.push_back(locked->GetGameObject().Name() + " pulled off its locked chain");
+    report.plan.push_back("the locked chain at " + locked->GetGameObject().Name() +
+                          " pulled apart");
     if (!Settle()) return engine::Fail("the cars did not come to rest" + limit);
   }
   while (!IsClear()) {
