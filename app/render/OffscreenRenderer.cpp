@@ -16,6 +16,7 @@ engine::Status OffscreenRenderer::Prepare(int w, int h) {
     return engine::Fail(std::string("the software renderer cannot start: ") + SDL_GetError());
   }
   backend_ = std::make_unique<SdlBackend>(*software_, mode_);
+  backend_->FillPlainInto(*surface_);
   return engine::Done{};
 }
 

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "app/render/TriangleRaster.h"
+
 namespace app {
 namespace {
 
@@ -40,6 +42,10 @@ std::optional<engine::Color32> PlainCover(const DrawList& list, const DrawItem& 
 
 SdlBackend::SdlBackend(SDL_Renderer& renderer, Mode mode, Uint32 softwareTargetFormat)
     : renderer_(&renderer), mode_(mode), layerFormat_(softwareTargetFormat) {}
+
+void SdlBackend::FillPlainInto(SDL_Surface& target) {
+  direct_ = target.format->format == SDL_PIXELFORMAT_RGBA32 ? &target : nullptr;
+}
 
 engine::Status SdlBackend::SetTexture(TextureId id, const TextureImage& image) {
   if (id == kWhiteTexture) return engine::Fail("texture id 0 is the plain white texture");
@@ -138,8 +144,28 @@ engine::Status SdlBackend::FlushLayered() {
   return submitRun(count);
 }
 
+engine::Status SdlBackend::FlushDirect() {
+  ++calls_;
+  if (SDL_RenderFlush(renderer_) != 0) return engine::Fail(SdlError("drawing failed"));
+  if (SDL_MUSTLOCK(direct_) && SDL_LockSurface(direct_) != 0) {
+    return engine::Fail(SdlError("the picture cannot be drawn on"));
+  }
+  const RasterTarget target{static_cast<std::uint8_t*>(direct_->pixels), direct_->pitch, direct_->w,
+                            direct_->h};
+  for (std::size_t i = 0; i + 3 <= indices_.size(); i += 3) {
+    RasterTriangle(target, vertices_[static_cast<std::size_t>(indices_[i])],
+                   vertices_[static_cast<std::size_t>(indices_[i + 1])],
+                   vertices_[static_cast<std::size_t>(indices_[i + 2])]);
+  }
+  if (SDL_MUSTLOCK(direct_)) SDL_UnlockSurface(direct_);
+  vertices_.clear();
+  indices_.clear();
+  return engine::Done{};
+}
+
 engine::Status SdlBackend::Flush() {
   if (indices_.empty()) return engine::Done{};
+  if (key_.direct) return FlushDirect();
   const bool layered = layer_ && key_.texture == kWhiteTexture && key_.blended;
   auto submitted =
       layered ? FlushLayered() : Submit(indices_.data(), static_cast<int>(indices_.size()));
@@ -235,7 +261,8 @@ engine::Status SdlBackend::Draw(const DrawList& list) {
         // Blending a fully opaque colour changes nothing but costs the most.
         const bool opaque = batched && item.texture == kWhiteTexture && a.color.a == 255 &&
                             b.color.a == 255 && c.color.a == 255;
-        if (auto used = Use({item.texture, !opaque}); !used) return used;
+        const bool direct = direct_ && batched && item.texture == kWhiteTexture;
+        if (auto used = Use({item.texture, !opaque && !direct, direct}); !used) return used;
         AddTriangle({flip(a.position), ToSdl(a.color), {a.uv.x, a.uv.y}},
                     {flip(b.position), ToSdl(b.color), {b.uv.x, b.uv.y}},
                     {flip(c.position), ToSdl(c.color), {c.uv.x, c.uv.y}});

@@ -31,6 +31,9 @@ class SdlBackend {
   // renderer would blend each through a scratch surface of its own.
   explicit SdlBackend(SDL_Renderer& renderer, Mode mode = Mode::Batched,
                       Uint32 softwareTargetFormat = SDL_PIXELFORMAT_UNKNOWN);
+  // The software renderer's own RGBA32 target (it must outlive the backend): batched
+  // untextured triangles are filled straight into it, as the renderer would fill them.
+  void FillPlainInto(SDL_Surface& target);
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
 
@@ -61,6 +64,7 @@ class SdlBackend {
   struct BatchKey {
     TextureId texture = kWhiteTexture;
     bool blended = true;
+    bool direct = false;  // filled into the target by us
     bool operator==(const BatchKey&) const = default;
   };
 
@@ -69,6 +73,8 @@ class SdlBackend {
   engine::Status Flush();
   // Reference mode: every triangle (3 indices) or glyph quad (6) of the batch on its own.
   engine::Status FlushEach(int shapeIndices);
+  // The batch into the target, after what the renderer has queued before it.
+  engine::Status FlushDirect();
   engine::Status Submit(const int* indices, int count);
   // A blended plain batch in runs of disjoint triangles, each run through the layer.
   engine::Status FlushLayered();
@@ -87,6 +93,7 @@ class SdlBackend {
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   int calls_ = 0;
+  SDL_Surface* direct_ = nullptr;  // not owned
   // The scratch surface's format the software renderer would use (the target's, with
   // alpha); unknown: no layer.
   Uint32 layerFormat_;

@@ -215,6 +215,48 @@ TEST_F(SdlBackendTest, ATurnedGlyphQuadTurnsItsBitmapWithIt) {
   EXPECT_EQ(Pixel(56, 24), (engine::Color32{255, 255, 255, 255}));  // beyond it
 }
 
+// Plain triangles filled straight into the target go in their place among what the
+// renderer draws: under a glyph drawn after them, over one drawn before.
+TEST_F(SdlBackendTest, PlainTrianglesFilledIntoTheTargetKeepThePaintingOrder) {
+  constexpr engine::Color32 kHalfRed{255, 0, 0, 128};
+  TextureImage atlas;
+  atlas.width = 1;
+  atlas.height = 1;
+  atlas.rgba = {255, 255, 255, 255};
+  atlas.version = 1;
+  std::vector<DrawVertex> ground, glass;
+  Triangle({0, 0}, {64, 0}, {0, 48}, kRed, ground);
+  Triangle({0, 0}, {64, 0}, {64, 48}, kHalfRed, glass);
+  const std::array<GlyphQuad, 1> low{GlyphQuad{{40, 0, 24, 24}, {0, 0, 1, 1}, kBlue}};
+  const std::array<GlyphQuad, 1> high{GlyphQuad{{0, 0, 20, 20}, {0, 0, 1, 1}, kBlue}};
+  list_.AddTriangles(ground, kWhiteTexture, DrawLayer::Ground, 0.0f);
+  list_.AddGlyphs(low, 4, DrawLayer::World, 0.0f);
+  list_.AddTriangles(glass, kWhiteTexture, DrawLayer::Overlay, 0.0f);
+  list_.AddGlyphs(high, 4, DrawLayer::Ui, 0.0f);
+  list_.Sort();
+  auto picture = [&](SdlBackend& backend) {
+    EXPECT_TRUE(backend.SetTexture(4, atlas).Ok());
+    backend.Clear(engine::Color::White());
+    EXPECT_TRUE(backend.Draw(list_).Ok());
+    EXPECT_EQ(SDL_RenderFlush(renderer_.get()), 0);
+    std::vector<engine::Color32> pixels;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) pixels.push_back(Pixel(x, y));
+    }
+    return pixels;
+  };
+  SdlBackend direct(*renderer_);
+  direct.FillPlainInto(*surface_);
+  const std::vector<engine::Color32> filled = picture(direct);
+  SdlBackend reference(*renderer_, SdlBackend::Mode::Reference);
+  EXPECT_EQ(filled, picture(reference));
+  EXPECT_EQ(filled[static_cast<std::size_t>(kHeight - 2) * kWidth + 2], kBlue);  // high glyph
+  const engine::Color32 glassOverLow = filled[static_cast<std::size_t>(kHeight - 2) * kWidth + 62];
+  EXPECT_NE(glassOverLow, kBlue);
+  EXPECT_GT(glassOverLow.r, 100);
+  EXPECT_GT(glassOverLow.b, 100);
+}
+
 TEST_F(SdlBackendTest, ItemsWithAnUnknownTextureAreSkippedAndReported) {
   const std::array<GlyphQuad, 1> glyph{GlyphQuad{{0, 0, 64, 48}, {0, 0, 2, 2}, kBlue}};
   list_.AddGlyphs(glyph, 9, DrawLayer::Ui, 0.0f);
