@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math/MathF.h"
 
@@ -14,7 +15,21 @@ using engine::Vector3;
 
 constexpr float kTwoPi = 2.0f * engine::MathF::Pi;
 
-engine::Color32 ToColor32(Color c) { return c.ToRgba8(); }
+// Color::ToRgba8 without its general rounding: a channel is clamped to 0..255 first, where
+// a cast floors exactly and half goes to even just the same. Every vertex takes this.
+std::uint8_t Channel8(float v) {
+  const float x = v * 255.0f;
+  if (!(x > 0.0f)) return 0;  // and NaN
+  if (x >= 255.0f) return 255;
+  const int whole = static_cast<int>(x);
+  const float frac = x - static_cast<float>(whole);
+  const bool up = frac > 0.5f || (frac == 0.5f && (whole & 1) != 0);
+  return static_cast<std::uint8_t>(whole + (up ? 1 : 0));
+}
+
+engine::Color32 ToColor32(Color c) {
+  return {Channel8(c.r), Channel8(c.g), Channel8(c.b), Channel8(c.a)};
+}
 
 Color Brighten(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
 

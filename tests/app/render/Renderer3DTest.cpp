@@ -209,5 +209,37 @@ TEST_F(Renderer3DTest, PixelScaleMultipliesScreenPositions) {
   EXPECT_TRUE(used);
 }
 
+// A face's corner colours are rounded to bytes as Color rounds them: halves to even, and
+// out-of-range or missing values clamped.
+TEST_F(Renderer3DTest, CornerColoursRoundAsColorDoes) {
+  std::vector<float> values = {-1.0f, 0.0f, 1.0f, 2.0f, std::nanf("")};
+  for (int k = 0; k < 256; ++k) {
+    for (const float at : {0.0f, 0.25f, 0.5f, 0.75f}) {
+      const float v = (static_cast<float>(k) + at) / 255.0f;
+      values.insert(values.end(), {v, std::nextafter(v, 0.0f), std::nextafter(v, 2.0f)});
+    }
+  }
+  Renderer3D renderer(View(), list_);
+  const std::array<Vector3, 3> corners{Vector3{-1.0f, 0.0f, 1.0f}, Vector3{1.0f, 0.0f, 1.0f},
+                                       Vector3{0.0f, 0.0f, 2.0f}};
+  std::vector<engine::Color> asked;
+  renderer.BeginShape();
+  for (const float v : values) {
+    const engine::Color c{v, 1.0f - v, v * 0.5f, v};
+    const std::array<engine::Color, 1> colors{c};
+    renderer.AddFace(corners, colors, false, Vector3::Up());
+    asked.push_back(c);
+  }
+  renderer.EndShape(0, 0.0f);
+  const std::vector<DrawVertex> vertices = AllVertices();
+  ASSERT_EQ(vertices.size(), 3 * asked.size());
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    const engine::Color32 want = asked[i].ToRgba8();
+    const engine::Color32 got = vertices[3 * i].color;
+    EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b && got.a == want.a)
+        << "colour " << i << " (" << asked[i].r << ")";
+  }
+}
+
 }  // namespace
 }  // namespace app
