@@ -5,6 +5,8 @@ namespace {
 std::int64_t nextInstanceId = 1;
 }
 
+void LifeToken::Free() { delete this; }
+
 Object::Object() : token_(new LifeToken{this, nextInstanceId++, 1}) {}
 
 Object::~Object() {

@@ -16,8 +16,12 @@ struct LifeToken {
 
   void Retain() { ++holders; }
   void Release() {
-    if (--holders == 0) delete this;
+    if (--holders == 0) Free();
   }
+
+ private:
+  // Out of line: GCC 12 takes an inlined delete here for a use after free in optimised builds.
+  void Free();
 };
 
 // Base of scene objects and components: an identity and a life token.

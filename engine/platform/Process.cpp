@@ -26,10 +26,10 @@ std::string FindProgram(const std::string& program) {
   std::size_t begin = 0;
   for (;;) {
     const std::size_t end = dirs.find(':', begin);
-    std::string dir =
+    const std::string dir =
         dirs.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    if (dir.empty()) dir = ".";
-    const std::string candidate = dir + "/" + program;
+    // An empty entry is the working folder.
+    const std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
     if (IsExecutableFile(candidate)) return candidate;
     if (end == std::string::npos) return "";
     begin = end + 1;
