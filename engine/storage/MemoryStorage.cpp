@@ -32,7 +32,13 @@ Status MemoryStorage::Write(std::string_view name, std::span<const std::uint8_t>
   if (Status refused = Refusal(name); !refused) return refused;
   entries_.insert_or_assign(std::string(name),
                             std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+  ++writes_[std::string(name)];
   return Done{};
+}
+
+int MemoryStorage::WritesOf(std::string_view name) const {
+  const auto found = writes_.find(name);
+  return found == writes_.end() ? 0 : found->second;
 }
 
 Status MemoryStorage::Append(std::string_view name, std::span<const std::uint8_t> bytes) {

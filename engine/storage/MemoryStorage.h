@@ -33,6 +33,8 @@ class MemoryStorage final : public StorageBackend {
   const Entries& Contents() const { return entries_; }
   // The entry as text; none when it is not there.
   std::optional<std::string> Text(std::string_view name) const;
+  // How many times the entry was written whole (each a flush on a real disk).
+  int WritesOf(std::string_view name) const;
   // Puts an entry in place as an earlier run would have left it.
   void Put(std::string name, std::string_view text);
   // Every write, append and delete of a name this refuses fails, leaving the entry as it was.
@@ -42,6 +44,7 @@ class MemoryStorage final : public StorageBackend {
   Status Refusal(std::string_view name) const;
 
   Entries entries_;
+  std::map<std::string, int, std::less<>> writes_;
   std::function<bool(std::string_view)> refused_;
 };
 

@@ -10,11 +10,14 @@
 #include "engine/core/World.h"
 #include "engine/input/TouchDevice.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/storage/MemoryStorage.h"
 #include "engine/storage/ScopedStorage.h"
 #include "game/flow/Analytics.h"
+#include "game/flow/GameModeBase.h"
 #include "game/input/InputUtility.h"
 #include "game/input/ReplayFormat.h"
+#include "game/interaction/PlayerController.h"
 
 namespace game {
 namespace {
@@ -79,6 +82,38 @@ TEST_F(SavedDataTest, AnalyticsEventsAreAppendedToTheirLogInTheStorage) {
   auto refused = Analytics::CustomEvent("BeginEnding");
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.ErrorMessage().find("BeginEnding"), std::string::npos);
+}
+
+class ClearMode : public GameModeBase {
+ public:
+  std::string TypeName() const override { return "ClearMode"; }
+};
+
+// A clear stores the child's hearts and then saves the progress: the preferences are
+// written (flushed to disk on the desktop) once for both, with both in the one write.
+TEST_F(SavedDataTest, AClearWritesThePreferencesOnceWithHeartsAndProgress) {
+  auto& scenes = world_.Service<engine::SceneManager>();
+  ASSERT_TRUE(scenes.SetBuildList({{"000205_Puzzle", "Scenes/Stage/000205_Puzzle.scene.json"},
+                                   {"000206_Puzzle", "Scenes/Stage/000206_Puzzle.scene.json"}}));
+  engine::Scene& scene =
+      world_.CreateScene("000205_Puzzle", "Scenes/Stage/000205_Puzzle.scene.json");
+  scene.SetBuildIndex(0);
+  world_.SetActiveScene(scene);
+  auto& mode = world_.CreateGameObject("GameMode").AddComponent<ClearMode>();
+  auto& player = world_.CreateGameObject("Player").AddComponent<PlayerController>();
+  GameModeBase::CurrentStageNo = 205;
+  player.TouchObject(world_.CreateGameObject("RoadCar"));
+  player.TouchObject(world_.CreateGameObject("RoadCar"));
+
+  player.SaveTenderHeartPoint();
+  EXPECT_EQ(memory_->WritesOf(engine::Preferences::kFileName), 0);
+  mode.SaveStageNo();
+  EXPECT_EQ(memory_->WritesOf(engine::Preferences::kFileName), 1);
+  engine::Preferences saved(engine::Storage::Instance(), engine::Preferences::kFileName);
+  EXPECT_EQ(saved.GetInt("TenderHeart0002"), 3);  // two touched, one for the clear
+  EXPECT_EQ(saved.GetInt("NextStage"), 206);
+  EXPECT_EQ(saved.GetInt("ClearNormal000205"), 1);
+  GameModeBase::ResetStaticState();
 }
 
 }  // namespace
