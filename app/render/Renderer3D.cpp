@@ -337,16 +337,34 @@ void Renderer3D::DrawSphere(Vector3 center, engine::Quaternion rotation, Vector3
                     unit.z / std::max(radii.z, 1e-4f)};
     return (rotation * n).Normalized();
   };
+  // Each grid corner once: a corner is shared by four quads.
+  const std::size_t columns = static_cast<std::size_t>(segments) + 1;
+  const std::size_t corners = (static_cast<std::size_t>(rings) + 1) * columns;
+  sphereUnits_.resize(corners);
+  spherePoints_.resize(corners);
+  sphereColors_.resize(corners);
+  for (int ring = 0; ring <= rings; ++ring) {
+    for (int seg = 0; seg <= segments; ++seg) {
+      const std::size_t at =
+          static_cast<std::size_t>(ring) * columns + static_cast<std::size_t>(seg);
+      sphereUnits_[at] = local(ring, seg);
+      spherePoints_[at] = point(sphereUnits_[at]);
+      sphereColors_[at] = Shade(color, normal(sphereUnits_[at]));
+    }
+  }
   BeginShape();
   for (int ring = 0; ring < rings; ++ring) {
     for (int seg = 0; seg < segments; ++seg) {
-      const std::array<Vector3, 4> units{local(ring, seg), local(ring + 1, seg),
-                                         local(ring + 1, seg + 1), local(ring, seg + 1)};
+      const std::size_t at =
+          static_cast<std::size_t>(ring) * columns + static_cast<std::size_t>(seg);
+      const std::array<std::size_t, 4> grid{at, at + columns, at + columns + 1, at + 1};
+      std::array<Vector3, 4> units;
       std::array<Vector3, 4> points;
       std::array<Color, 4> colors;
       for (std::size_t i = 0; i < 4; ++i) {
-        points[i] = point(units[i]);
-        colors[i] = Shade(color, normal(units[i]));
+        units[i] = sphereUnits_[grid[i]];
+        points[i] = spherePoints_[grid[i]];
+        colors[i] = sphereColors_[grid[i]];
       }
       // Quads at the poles collapse to triangles: drop the repeated pole corner.
       std::span<const Vector3> face(points);

@@ -110,6 +110,10 @@ class Renderer3D {
   PolygonClipper clipper_;
   std::vector<ClipVertex> face_;
   std::vector<DrawVertex> shape_;
+  // A sphere's grid corners, kept between spheres.
+  std::vector<engine::Vector3> sphereUnits_;
+  std::vector<engine::Vector3> spherePoints_;
+  std::vector<engine::Color> sphereColors_;
 };
 
 }  // namespace app

@@ -69,19 +69,50 @@ std::uint8_t Channel(const SDL_Color& c, int k) {
   return channels[k];
 }
 
-// SDL's blend of a straight colour over the target, alpha counting as full.
-void Blend(std::uint8_t* d, const std::uint8_t (&s)[4]) {
+// SDL's blend of a straight colour over the target, alpha counting as full; `a` is 1..254.
+inline void BlendPart(std::uint8_t* d, const std::uint8_t (&s)[4], int a) {
+  const int keep = 255 - a;
+  for (int k = 0; k < 3; ++k)
+    d[k] = static_cast<std::uint8_t>(((s[k] * a) >> 8) + ((d[k] * keep) >> 8));
+  d[3] = static_cast<std::uint8_t>(((255 * a) >> 8) + ((d[3] * keep) >> 8));
+}
+
+inline void Blend(std::uint8_t* d, const std::uint8_t (&s)[4]) {
   const int a = s[3];
   if (a == 0) return;
   if (a == 255) {
     std::memcpy(d, s, 4);
     return;
   }
-  const int keep = 255 - a;
-  for (int k = 0; k < 3; ++k)
-    d[k] = static_cast<std::uint8_t>(((s[k] * a) >> 8) + ((d[k] * keep) >> 8));
-  d[3] = static_cast<std::uint8_t>(((255 * a) >> 8) + ((d[3] * keep) >> 8));
+  BlendPart(d, s, a);
 }
+
+// BlendPart over a run of pixels, two channels a multiply: each 16-bit half of a product
+// holds one channel's d * keep exactly, and the sum cannot carry into the next channel.
+void BlendRow(std::uint32_t* pixels, long long count, const std::uint8_t (&s)[4]) {
+  const std::uint32_t a = s[3];
+  const std::uint32_t keep = 255 - a;
+  std::uint8_t add[4];
+  for (int k = 0; k < 3; ++k) add[k] = static_cast<std::uint8_t>((s[k] * a) >> 8);
+  add[3] = static_cast<std::uint8_t>((255 * a) >> 8);
+  std::uint32_t source = 0;
+  std::memcpy(&source, add, 4);
+  for (long long i = 0; i < count; ++i) {
+    const std::uint32_t d = pixels[i];
+    const std::uint32_t even = (((d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu;
+    const std::uint32_t odd = (((d >> 8) & 0x00ff00ffu) * keep) & 0xff00ff00u;
+    pixels[i] = source + even + odd;
+  }
+}
+
+// One side of an edge's span on a row: the first (or last) pixel inside, kept exactly as
+// the row moves down instead of divided out again on every row.
+struct EdgeBound {
+  Stepper at;
+  bool lower = false;  // bounds the span from the left
+
+  long long Value() const { return lower ? -at.q : at.q; }
+};
 
 }  // namespace
 
@@ -116,54 +147,123 @@ void RasterTriangle(const RasterTarget& target, const SDL_Vertex& a, const SDL_V
     // A centre on an edge goes to the triangle on the edge's one side only.
     e.bias = e.dy < 0 ? 0 : 1;
   }
+  // Each row's function grows by 2 dx; a sloped edge's bound is its quotient by the step.
+  EdgeBound bounds[3];
+  int boundCount = 0;
+  long long flatStart[3] = {};
+  long long flatRow[3] = {};
+  int flatCount = 0;
+  for (const Edge& e : edges) {
+    const long long start = e.RowStart(y0) - e.bias;
+    if (e.step == 0) {
+      flatStart[flatCount] = start;
+      flatRow[flatCount++] = 2 * e.dx;
+      continue;
+    }
+    EdgeBound& bound = bounds[boundCount++];
+    bound.lower = e.step > 0;
+    bound.at.Start(start, 2 * e.dx, bound.lower ? e.step : -e.step);
+  }
   const bool uniform = std::memcmp(&colour[0], &colour[1], sizeof(SDL_Color)) == 0 &&
                        std::memcmp(&colour[0], &colour[2], sizeof(SDL_Color)) == 0;
+  const bool opaque = colour[0].a == 255 && colour[1].a == 255 && colour[2].a == 255;
   const std::uint8_t flat[4] = {colour[0].r, colour[0].g, colour[0].b, colour[0].a};
   std::uint32_t flatPixel = 0;
   std::memcpy(&flatPixel, flat, 4);
+  // A channel's weighted sum at pixel (x, y) is rowSum + step * x, rowSum growing by rowStep.
   long long channelStep[4] = {};
-  for (int k = 0; k < 4; ++k) {
-    for (int i = 0; i < 3; ++i) channelStep[k] += edges[i].step * Channel(colour[i], k);
+  long long rowSum[4] = {};
+  long long rowStep[4] = {};
+  Stepper pixelStep[4];
+  if (!uniform) {
+    for (int k = 0; k < 4; ++k) {
+      for (int i = 0; i < 3; ++i) {
+        channelStep[k] += edges[i].step * Channel(colour[i], k);
+        rowSum[k] += edges[i].RowStart(y0) * Channel(colour[i], k);
+        rowStep[k] += 2 * edges[i].dx * Channel(colour[i], k);
+      }
+      pixelStep[k].Start(0, channelStep[k], area);
+    }
   }
+  // Equal corner alphas interpolate to that alpha at every pixel: its sum is alpha * area.
+  const bool oneAlpha = colour[0].a == colour[1].a && colour[0].a == colour[2].a;
+  if (oneAlpha && colour[0].a == 0) return;
+  const int channelCount = oneAlpha ? 3 : 4;
   for (long long y = y0; y <= y1; ++y) {
     long long lo = x0;
     long long hi = x1;
-    long long start[3];
     bool empty = false;
-    for (int i = 0; i < 3; ++i) {
-      const Edge& e = edges[i];
-      start[i] = e.RowStart(y);
-      if (e.step == 0) {
-        empty = empty || start[i] < e.bias;
-      } else if (e.step > 0) {
-        lo = std::max(lo, -FloorDiv(start[i] - e.bias, e.step));
+    for (int i = 0; i < flatCount; ++i) empty = empty || flatStart[i] < 0;
+    for (int i = 0; i < boundCount; ++i) {
+      const long long bound = bounds[i].Value();
+      if (bounds[i].lower) {
+        lo = std::max(lo, bound);
       } else {
-        hi = std::min(hi, FloorDiv(start[i] - e.bias, -e.step));
+        hi = std::min(hi, bound);
       }
     }
-    if (empty || lo > hi) continue;
+    const bool paint = !empty && lo <= hi;
     std::uint8_t* row = target.pixels + y * target.pitch;
-    if (uniform && flat[3] == 255) {
-      auto* pixels = reinterpret_cast<std::uint32_t*>(row);
-      std::fill(pixels + lo, pixels + hi + 1, flatPixel);
-      continue;
+    if (paint && uniform) {
+      if (flat[3] == 255) {
+        auto* pixels = reinterpret_cast<std::uint32_t*>(row);
+        std::fill(pixels + lo, pixels + hi + 1, flatPixel);
+      } else if (flat[3] != 0) {
+        BlendRow(reinterpret_cast<std::uint32_t*>(row) + lo, hi - lo + 1, flat);
+      }
+    } else if (paint) {
+      // Each channel's exact floor as quotient and remainder, stepped along the row.
+      long long q[4];
+      long long r[4];
+      for (int k = 0; k < channelCount; ++k) {
+        const long long n = rowSum[k] + channelStep[k] * lo;
+        q[k] = FloorDiv(n, area);
+        r[k] = n - q[k] * area;
+      }
+      auto next = [&](int k) {
+        q[k] += pixelStep[k].stepQ;
+        r[k] += pixelStep[k].stepR;
+        if (r[k] >= area) {
+          r[k] -= area;
+          ++q[k];
+        }
+      };
+      if (opaque) {
+        for (long long x = lo; x <= hi; ++x) {
+          std::uint8_t* d = row + 4 * x;
+          d[0] = static_cast<std::uint8_t>(q[0]);
+          d[1] = static_cast<std::uint8_t>(q[1]);
+          d[2] = static_cast<std::uint8_t>(q[2]);
+          d[3] = 255;
+          next(0);
+          next(1);
+          next(2);
+        }
+      } else if (oneAlpha) {
+        const int alpha = colour[0].a;
+        for (long long x = lo; x <= hi; ++x) {
+          const std::uint8_t px[4] = {static_cast<std::uint8_t>(q[0]),
+                                      static_cast<std::uint8_t>(q[1]),
+                                      static_cast<std::uint8_t>(q[2]), 0};
+          BlendPart(row + 4 * x, px, alpha);
+          next(0);
+          next(1);
+          next(2);
+        }
+      } else {
+        for (long long x = lo; x <= hi; ++x) {
+          const std::uint8_t px[4] = {
+              static_cast<std::uint8_t>(q[0]), static_cast<std::uint8_t>(q[1]),
+              static_cast<std::uint8_t>(q[2]), static_cast<std::uint8_t>(q[3])};
+          Blend(row + 4 * x, px);
+          for (int k = 0; k < 4; ++k) next(k);
+        }
+      }
     }
-    if (uniform) {
-      for (long long x = lo; x <= hi; ++x) Blend(row + 4 * x, flat);
-      continue;
-    }
-    Stepper channels[4];
-    for (int k = 0; k < 4; ++k) {
-      long long n = 0;
-      for (int i = 0; i < 3; ++i) n += (start[i] + edges[i].step * lo) * Channel(colour[i], k);
-      channels[k].Start(n, channelStep[k], area);
-    }
-    for (long long x = lo; x <= hi; ++x) {
-      const std::uint8_t s[4] = {
-          static_cast<std::uint8_t>(channels[0].q), static_cast<std::uint8_t>(channels[1].q),
-          static_cast<std::uint8_t>(channels[2].q), static_cast<std::uint8_t>(channels[3].q)};
-      Blend(row + 4 * x, s);
-      for (Stepper& channel : channels) channel.Next();
+    for (int i = 0; i < flatCount; ++i) flatStart[i] += flatRow[i];
+    for (int i = 0; i < boundCount; ++i) bounds[i].at.Next();
+    if (!uniform) {
+      for (int k = 0; k < channelCount; ++k) rowSum[k] += rowStep[k];
     }
   }
 }

@@ -17,7 +17,9 @@ namespace {
 constexpr int kWidth = 120;
 constexpr int kHeight = 90;
 
-enum class Colours { FlatOpaque, FlatTranslucent, ShadedOpaque, ShadedTranslucent };
+// Shaded: each corner its own colour; OneAlpha: shaded, all three with the same alpha, as
+// fogged glass is.
+enum class Colours { FlatOpaque, FlatTranslucent, ShadedOpaque, ShadedTranslucent, ShadedOneAlpha };
 
 struct RasterCase {
   const char* name;
@@ -42,7 +44,10 @@ TEST_P(TriangleRasterTest, PaintsWhatTheSoftwareRendererPaints) {
   std::uniform_real_distribution<float> x(-c.spread, kWidth + c.spread);
   std::uniform_real_distribution<float> y(-c.spread, kHeight + c.spread);
   auto byte = [&random] { return static_cast<Uint8>(random() & 0xff); };
-  const bool shaded = c.colours == Colours::ShadedOpaque || c.colours == Colours::ShadedTranslucent;
+  const bool shaded = c.colours == Colours::ShadedOpaque ||
+                      c.colours == Colours::ShadedTranslucent ||
+                      c.colours == Colours::ShadedOneAlpha;
+  const bool oneAlpha = c.colours == Colours::ShadedOneAlpha;
   const bool opaque = c.colours == Colours::FlatOpaque || c.colours == Colours::ShadedOpaque;
   int painted = 0;
   for (int n = 0; n < 400; ++n) {
@@ -57,6 +62,7 @@ TEST_P(TriangleRasterTest, PaintsWhatTheSoftwareRendererPaints) {
     for (SDL_Vertex& v : corners) {
       v.position = {x(random), y(random)};
       v.color = shaded ? SDL_Color{byte(), byte(), byte(), opaque ? Uint8{255} : byte()} : flat;
+      if (oneAlpha) v.color.a = flat.a;
       v.tex_coord = {0.0f, 0.0f};
     }
     SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
@@ -83,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RasterCase{"FlatTranslucent", Colours::FlatTranslucent, 40.0f},
                       RasterCase{"ShadedOpaque", Colours::ShadedOpaque, 40.0f},
                       RasterCase{"ShadedTranslucent", Colours::ShadedTranslucent, 40.0f},
+                      RasterCase{"ShadedOneAlpha", Colours::ShadedOneAlpha, 40.0f},
                       // Corners far off the picture, as a ground's are.
                       RasterCase{"FarCorners", Colours::ShadedTranslucent, 4000.0f}),
     [](const ::testing::TestParamInfo<RasterCase>& info) { return std::string(info.param.name); });
