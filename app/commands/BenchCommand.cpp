@@ -164,6 +164,11 @@ engine::Result<std::vector<std::string>> ChooseBenchStages(const BenchOptions& o
   return chosen;
 }
 
+int BenchOptions::DefaultFramesFor(int stages) {
+  if (stages <= 0) return kDefaultFrames;
+  return std::clamp(kFramesInAll / stages, kFewestFrames, kDefaultFrames);
+}
+
 std::vector<std::string> BenchResult::MissedGoals(const BenchOptions& options) const {
   std::vector<std::string> missed;
   if (logicOnlyMs > BenchOptions::kLogicGoalMs) missed.push_back("logic fps");
@@ -314,6 +319,10 @@ int RunBenchCommand(const BenchArguments& arguments, const std::vector<std::stri
     generated = std::move(made).Value();
     run.contentRoot = generated->Root();
     stages->insert(stages->end(), generated->Scenes().begin(), generated->Scenes().end());
+  }
+  if (arguments.frames.empty()) {
+    run.frames = BenchOptions::DefaultFramesFor(static_cast<int>(stages->size()));
+    options->frames = run.frames;
   }
   std::unique_ptr<FrameRenderer> renderer = FrameRenderer::WithSystemFont();
   std::vector<BenchResult> rows;

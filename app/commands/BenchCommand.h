@@ -37,12 +37,20 @@ struct BenchOptions {
   static constexpr double kLargeRenderGoalMs = kBudgetMs / 2.0;
   static constexpr double kChangeGoalMs = kBudgetMs;
 
+  // Without --frames a long build list times fewer frames per stage, so the whole bench
+  // stays within about this many timed pictures (but never under kFewestFrames a stage).
+  static constexpr int kFramesInAll = 3600;
+  static constexpr int kFewestFrames = 60;
+
   int frames = kDefaultFrames;  // timed frames per stage
   engine::Vector2Int size{1280, 720};
   // Build-list names or content paths, or a generated stage's label ("Generated68x31");
   // empty: the puzzle stages of the build list and the generated stages.
   std::vector<std::string> scenes;
   std::filesystem::path contentRoot;  // empty: the program's content folder
+
+  // The timed frames per stage when --frames is not given, for `stages` stages.
+  static int DefaultFramesFor(int stages);
 
   double RenderGoalMs() const {
     return static_cast<long long>(size.x) * size.y <= 1280LL * 720LL ? kRenderGoalMs

@@ -258,6 +258,15 @@ TEST(BenchTableTest, EveryFigureOverItsGoalIsNamed) {
   EXPECT_TRUE(row.MissedGoals(options).empty());
 }
 
+// A long build list shortens each stage's run so the bench ends in minutes, to a floor.
+TEST(BenchTableTest, ManyStagesTimeFewerFramesEach) {
+  EXPECT_EQ(BenchOptions::DefaultFramesFor(8), BenchOptions::kDefaultFrames);
+  EXPECT_EQ(BenchOptions::DefaultFramesFor(12), BenchOptions::kDefaultFrames);
+  EXPECT_EQ(BenchOptions::DefaultFramesFor(24), 150);
+  EXPECT_EQ(BenchOptions::DefaultFramesFor(110), BenchOptions::kFewestFrames);
+  EXPECT_EQ(BenchOptions::DefaultFramesFor(0), BenchOptions::kDefaultFrames);
+}
+
 TEST(BenchGeneratedStageTest, LaysOutItsRowsAndCarsOnTheGrid) {
   GeneratedStage stage{68, 31, 128};
   EXPECT_EQ(stage.Label(), "Generated68x31");
