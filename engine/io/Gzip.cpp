@@ -1,5 +1,24 @@
 #include "engine/io/Gzip.h"
 
+#ifdef RAILBOOK_NO_ZLIB
+
+// The browser build has no zlib.
+#include "engine/io/PortableGzip.h"
+
+namespace engine {
+
+Result<std::vector<uint8_t>> GzipCompress(std::span<const uint8_t> input) {
+  return PortableGzipCompress(input);
+}
+
+Result<std::vector<uint8_t>> GzipDecompress(std::span<const uint8_t> input, size_t maxOutputBytes) {
+  return PortableGzipDecompress(input, maxOutputBytes);
+}
+
+}  // namespace engine
+
+#else
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -125,3 +144,5 @@ Result<std::vector<uint8_t>> GzipDecompress(std::span<const uint8_t> input, size
 }
 
 }  // namespace engine
+
+#endif

@@ -26,14 +26,12 @@ void Routine::promise_type::unhandled_exception() const noexcept {
   std::terminate();
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    Handle done) const noexcept {
+void Routine::promise_type::FinalAwaiter::await_suspend(Handle done) const noexcept {
   const promise_type& promise = done.promise();
   // A stopped routine's parent does not go on: the whole chain is freed instead.
   if (promise.continuation_ && promise.task_ && !promise.task_->StopRequested()) {
-    return promise.continuation_;
+    promise.task_->ResumeNext(promise.continuation_);
   }
-  return std::noop_coroutine();
 }
 
 namespace routine_detail {
@@ -55,12 +53,12 @@ bool ChildAwaiter::await_ready() const {
   return true;
 }
 
-std::coroutine_handle<> ChildAwaiter::await_suspend(Routine::Handle parent) noexcept {
-  if (task->StopRequested() || !child.IsValid()) return std::noop_coroutine();
+void ChildAwaiter::await_suspend(Routine::Handle parent) noexcept {
+  if (task->StopRequested() || !child.IsValid()) return;
   Routine::promise_type& promise = child.handle_.promise();
   promise.continuation_ = parent;
   promise.task_ = task;
-  return child.handle_;
+  task->ResumeNext(child.handle_);
 }
 
 }  // namespace routine_detail

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <concepts>
-#include <coroutine>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
+#include "engine/routine/Coroutine.h"
 #include "engine/routine/RoutineWait.h"
 
 namespace engine {
@@ -78,12 +78,14 @@ struct WaitAwaiter {
   void await_resume() const noexcept {}
 };
 
-// Starts the child at once; the child hands control back when it ends.
+// Starts the child at once; the child hands control back when it ends. Both hand-overs
+// go through the task's resume loop, not symmetric transfer: that compiles to
+// WebAssembly tail calls, which older browsers cannot load.
 struct ChildAwaiter {
   RoutineTask* task;
   Routine child;
   bool await_ready() const;
-  std::coroutine_handle<> await_suspend(Routine::Handle parent) noexcept;
+  void await_suspend(Routine::Handle parent) noexcept;
   void await_resume() const noexcept {}
 };
 
@@ -94,7 +96,7 @@ class Routine::promise_type {
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
     // Back to the awaiting parent, or out to whoever resumed the routine.
-    std::coroutine_handle<> await_suspend(Handle done) const noexcept;
+    void await_suspend(Handle done) const noexcept;
     void await_resume() const noexcept {}
   };
 

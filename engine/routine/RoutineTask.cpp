@@ -25,7 +25,9 @@ void RoutineTask::Resume() {
   const std::coroutine_handle<> leaf = std::exchange(leaf_, {});
   wait_ = RoutineWait{};
   busy_ = true;
-  leaf.resume();
+  for (std::coroutine_handle<> frame = leaf; frame; frame = std::exchange(next_, {})) {
+    frame.resume();
+  }
   busy_ = false;
   if (stopRequested_ || root_.handle_.done()) {
     Finish();

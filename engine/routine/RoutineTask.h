@@ -1,10 +1,10 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/routine/Coroutine.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineWait.h"
 
@@ -49,6 +49,9 @@ class RoutineTask {
 
   // From an awaiter in one of its frames.
   void Suspend(std::coroutine_handle<> leaf, RoutineWait wait);
+  // From an awaiter in one of its frames: once the running frame has suspended, Resume
+  // goes on with `next` (a child it starts, or the parent of a child that ended).
+  void ResumeNext(std::coroutine_handle<> next) { next_ = next; }
 
  private:
   void Finish();
@@ -58,6 +61,7 @@ class RoutineTask {
   std::uint64_t destroyHookId_ = 0;
   Routine root_;
   std::coroutine_handle<> leaf_;  // resumed next
+  std::coroutine_handle<> next_;  // handed over to within the running Resume
   RoutineWait wait_;
   std::uint64_t readyPass_ = 0;
   std::int64_t resumeFrame_ = 0;

@@ -1,10 +1,10 @@
 #include "engine/ui/RichTextParser.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <string>
-#include <system_error>
+
+#include "engine/core/FloatParse.h"
 
 namespace engine {
 namespace {
@@ -79,11 +79,8 @@ std::optional<float> ParseSize(std::u32string_view value) {
     if (!((c >= U'0' && c <= U'9') || c == U'.')) return std::nullopt;
     ascii.push_back(static_cast<char>(c));
   }
-  float size = 0.0f;
-  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), size);
-  if (error != std::errc() || end != ascii.data() + ascii.size() || !(size > 0.0f)) {
-    return std::nullopt;
-  }
+  const std::optional<float> size = ParseDecimalFloat(ascii);
+  if (!size || !(*size > 0.0f)) return std::nullopt;
   return size;
 }
 

@@ -55,6 +55,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/BitCast.h"
 #include "engine/io/Gzip.h"
 
 namespace game {
@@ -128,7 +129,9 @@ void PutU32(std::vector<uint8_t>& out, uint32_t value) {
 
 void PutI32(std::vector<uint8_t>& out, int32_t value) { PutU32(out, static_cast<uint32_t>(value)); }
 
-void PutF32(std::vector<uint8_t>& out, float value) { PutU32(out, std::bit_cast<uint32_t>(value)); }
+void PutF32(std::vector<uint8_t>& out, float value) {
+  PutU32(out, engine::BitCast<uint32_t>(value));
+}
 
 void PutString(std::vector<uint8_t>& out, std::string_view text) {
   size_t length = text.size();
@@ -602,8 +605,8 @@ class MessageParser {
         !ReadU32(y, "ReplayData positionY")) {
       return false;
     }
-    sample.positionX = std::bit_cast<float>(x);
-    sample.positionY = std::bit_cast<float>(y);
+    sample.positionX = engine::BitCast<float>(x);
+    sample.positionY = engine::BitCast<float>(y);
     if (sample.touchIndex > kMaxTouchIndex) {
       return FailAt(
           at + 2, "touchIndex " + std::to_string(sample.touchIndex) + " is not a finger id 0 to 3");
