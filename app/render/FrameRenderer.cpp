@@ -78,7 +78,7 @@ const game::Place* FrameRenderer::ChoosePlace(engine::World& world) {
   return *chosen;
 }
 
-engine::Status FrameRenderer::Render(engine::World& world, SdlBackend& backend, int width,
+engine::Status FrameRenderer::Render(engine::World& world, DrawBackend& backend, int width,
                                      int height, float pixelScale) {
   const DrawList& list = Build(world, width, height, pixelScale);
   if (!placeStatus_) return placeStatus_;

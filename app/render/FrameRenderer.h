@@ -5,13 +5,13 @@
 
 #include "app/render/CarDrawer.h"
 #include "app/render/DebugSceneDrawer.h"
+#include "app/render/DrawBackend.h"
 #include "app/render/DrawList.h"
 #include "app/render/EffectDrawer.h"
 #include "app/render/FontAtlas.h"
 #include "app/render/ImmediateGuiDrawer.h"
 #include "app/render/PlaceDrawer.h"
 #include "app/render/SceneryDrawer.h"
-#include "app/render/SdlBackend.h"
 #include "app/render/SpriteDrawer.h"
 #include "app/render/StageDrawer.h"
 #include "app/render/TextureLibrary.h"
@@ -57,7 +57,7 @@ class FrameRenderer {
   const engine::Status& PlaceStatus() const { return placeStatus_; }
 
   const DrawList& Build(engine::World& world, int width, int height, float pixelScale);
-  engine::Status Render(engine::World& world, SdlBackend& backend, int width, int height,
+  engine::Status Render(engine::World& world, DrawBackend& backend, int width, int height,
                         float pixelScale);
 
  private:

@@ -48,11 +48,7 @@ void SdlBackend::FillPlainInto(SDL_Surface& target) {
 }
 
 engine::Status SdlBackend::SetTexture(TextureId id, const TextureImage& image) {
-  if (id == kWhiteTexture) return engine::Fail("texture id 0 is the plain white texture");
-  if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-    return engine::Fail("texture " + std::to_string(id) + ": the image has no valid pixels");
-  }
+  if (auto usable = CheckTexture(id, image); !usable) return usable;
   Texture& texture = textures_[id];
   if (texture.handle && texture.version == image.version) return engine::Done{};
   if (!texture.handle || texture.width != image.width || texture.height != image.height) {

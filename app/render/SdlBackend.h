@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "app/render/DisjointTriangles.h"
+#include "app/render/DrawBackend.h"
 #include "app/render/DrawList.h"
 #include "app/render/SdlHandles.h"
 #include "app/render/TextureImage.h"
@@ -18,7 +19,7 @@ namespace app {
 // Draws draw lists with an SDL renderer's geometry call: a window's renderer, or the
 // software renderer on a memory surface for screenshots. The renderer belongs to the
 // caller and must outlive the backend (the textures made here die with the backend).
-class SdlBackend {
+class SdlBackend final : public DrawBackend {
  public:
   // Batched: runs of triangles with one texture and one blend mode go out as one call,
   // opaque untextured ones without blending, and nothing under an item that covers the
@@ -39,7 +40,7 @@ class SdlBackend {
 
   // Mirrors the image into the texture for this id; uploads only when its version
   // differs from the last one uploaded.
-  engine::Status SetTexture(TextureId id, const TextureImage& image);
+  engine::Status SetTexture(TextureId id, const TextureImage& image) override;
   bool HasTexture(TextureId id) const { return textures_.contains(id); }
 
   void Clear(engine::Color color);
@@ -48,7 +49,7 @@ class SdlBackend {
   // and reported. A covering item of one plain colour is drawn as a clear in that colour.
   engine::Status Draw(const DrawList& list);
   // Clears with `clear` first, unless (batched) the list covers the picture anyway.
-  engine::Status DrawOver(const DrawList& list, engine::Color clear);
+  engine::Status DrawOver(const DrawList& list, engine::Color clear) override;
 
   // Geometry calls of the last Draw.
   int Calls() const { return calls_; }
