@@ -1,6 +1,6 @@
 // Loads the browser build from localhost in headless Chromium (WebGL by SwiftShader),
 // drags the red engine into its car by touch events as a child would, and waits for the
-// first puzzle to clear and the next one to come. Fails on any console error or page
+// first puzzle to clear (with sound, allowed by that first touch) and the next one to come. Fails on any console error or page
 // error. Screenshots go to OUT_DIR.
 // Usage: node PlaysTheFirstPuzzle.mjs URL OUT_DIR
 import { chromium } from "playwright-core";
@@ -97,6 +97,14 @@ try {
       }
     }), 60);
   await page.screenshot({ path: `${outDir}/cleared.png` });
+  // The first touch let the page sound; the coupling and the clear were heard.
+  const audio = await page.evaluate(() => {
+    const a = Module.railbookAudio;
+    return { state: a && a.context ? a.context.state : "none", started: a ? a.started : 0 };
+  });
+  if (audio.state !== "running" || audio.started === 0) {
+    throw new Error(`no sound after the first touch (audio ${audio.state}, ${audio.started} voices)`);
+  }
   await waitFor("the second puzzle", async () => (await scene()) === "000002_Puzzle", 60);
   await page.screenshot({ path: `${outDir}/second-puzzle.png` });
   if (problems.length) throw new Error(problems.join("\n"));

@@ -11,7 +11,7 @@
 // the decoded buffers by clip key and the sounding voices by id.
 EM_JS(void, railbook_audio_open, (), {
   if (Module.railbookAudio) return;
-  const audio = {context : null, buffers : new Map(), voices : new Map()};
+  const audio = {context : null, buffers : new Map(), voices : new Map(), started : 0};
   Module.railbookAudio = audio;
   const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
   if (!Context) return;
@@ -55,6 +55,7 @@ EM_JS(void, railbook_audio_play,
         };
         entry.start = start;
         start();
+        ++audio.started;
         audio.voices.set(voice, entry);
       });
 

@@ -10,7 +10,8 @@ namespace app {
 // The browser's sound, through Web Audio. Browsers let a page sound only after a
 // gesture: the audio context is made on the first touch, click or key, and what plays
 // before it stays silent (the engine's clock goes on regardless). Each voice is a buffer
-// source with its own gain; a clip becomes a Web Audio buffer once and is shared.
+// source with its own gain; a clip becomes a Web Audio buffer once and is shared. The
+// page counts the voices it started (Module.railbookAudio.started) for the browser test.
 class WebAudioBackend final : public engine::AudioBackend {
  public:
   WebAudioBackend();
