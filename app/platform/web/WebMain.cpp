@@ -11,11 +11,14 @@
 
 #include "app/GameBoot.h"
 #include "app/desktop/FramePacer.h"
+#include "app/platform/web/IndexedDbMirror.h"
 #include "app/platform/web/WebAudioBackend.h"
 #include "app/platform/web/WebGlBackend.h"
 #include "app/platform/web/WebTouchInput.h"
 #include "app/render/FontAtlas.h"
 #include "app/render/FrameRenderer.h"
+#include "app/simulate/EventLog.h"
+#include "app/simulate/SimulationTap.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
@@ -24,15 +27,15 @@
 #include "engine/math/Rect.h"
 #include "engine/platform/Screen.h"
 #include "engine/routine/BackgroundWork.h"
+#include "engine/storage/MirroredStorage.h"
+#include "engine/storage/Storage.h"
 
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
 // Where the page's preloaded files are (app/platform/web/CMakeLists.txt).
 constexpr const char* kContentDir = "/content";
-constexpr const char* kFontFile = "/fonts/ipag.ttf";
-// Saved data stays in the page's memory for now.
-constexpr const char* kDataDir = "/data";
+constexpr const char* kFontFile = "/fonts/RailbookGothic.ttf";
 // A frame runs when its due time is at most this near: animation frames come at the
 // display's rate, slightly early or late.
 constexpr double kFrameSlack = 0.004;
@@ -40,6 +43,13 @@ constexpr double kFrameSlack = 0.004;
 // The page's ?scene= parameter, or empty.
 std::string SceneParameter() {
   return emscripten_run_script_string("new URLSearchParams(location.search).get('scene') || ''");
+}
+
+// ?events: the event log of `railbook simulate`, line by line into Module.railbookEvents,
+// for the browser test to follow the game as the headless tests do.
+bool EventsParameter() {
+  return emscripten_run_script_int("new URLSearchParams(location.search).has('events') ? 1 : 0") !=
+         0;
 }
 
 // The page's JavaScript, as written.
@@ -58,6 +68,9 @@ EM_JS(double, railbook_safe_inset, (int side), {
   const names = [ "paddingLeft", "paddingTop", "paddingRight", "paddingBottom" ];
   return parseFloat(style[names[side]]) || 0;
 });
+EM_JS(void, railbook_event, (const char* line, int size), {
+  (Module.railbookEvents = Module.railbookEvents || []).push(UTF8ToString(line, size));
+});
 // clang-format on
 
 class WebSession {
@@ -74,6 +87,12 @@ class WebSession {
   }
 
   engine::World& World() { return *world_; }
+
+  void LogEvents() {
+    events_ = std::make_unique<app::EventLog>(
+        [](std::string_view line) { railbook_event(line.data(), static_cast<int>(line.size())); });
+    tap_ = std::make_unique<app::SimulationTap>(*world_, *events_);
+  }
 
   // One animation frame: a game frame when one is due.
   void Tick() {
@@ -127,6 +146,8 @@ class WebSession {
   std::unique_ptr<app::FrameRenderer> frames_;
   std::unique_ptr<app::WebGlBackend> gl_;
   app::WebTouchInput input_;
+  std::unique_ptr<app::EventLog> events_;
+  std::unique_ptr<app::SimulationTap> tap_;  // after events_: it writes there
   app::FramePacer pacer_;
   double due_ = 0.0;
   bool failed_ = false;
@@ -189,9 +210,10 @@ int main() {
   auto world = std::make_unique<engine::World>();
   // The page never stalls a frame for background work; results arrive when ready.
   world->Service<engine::BackgroundWork>().SetWaitsForWork(false);
+  engine::Storage::Install(std::make_shared<engine::MirroredStorage>(
+      app::IndexedDbMirror::LoadedEntries(), std::make_unique<app::IndexedDbMirror>()));
   app::BootOptions options;
   options.contentDir = kContentDir;
-  options.dataDir = kDataDir;
   options.scene = SceneParameter();
   auto booted = app::BootGame(*world, options);
   if (!booted) {
@@ -221,6 +243,7 @@ int main() {
 
   session = std::make_unique<WebSession>(std::move(world), std::move(*booted), MakeFrameRenderer(),
                                          std::move(*gl));
+  if (EventsParameter()) session->LogEvents();
   emscripten_set_main_loop_arg(Tick, nullptr, 0, false);
   return 0;
 }

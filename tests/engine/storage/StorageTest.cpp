@@ -15,6 +15,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/storage/DesktopStorage.h"
 #include "engine/storage/MemoryStorage.h"
+#include "engine/storage/MirroredStorage.h"
 #include "engine/storage/ScopedStorage.h"
 #include "support/TempDirectory.h"
 
@@ -26,6 +27,15 @@ namespace fs = std::filesystem;
 std::string TextOf(const Result<std::vector<std::uint8_t>>& bytes) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<" + bytes.ErrorMessage() + ">";
 }
+
+// A mirror that keeps everything it is told and remembers nothing.
+class NoMirror final : public StorageMirror {
+ public:
+  std::string Where() const override { return "nowhere"; }
+  Status Open() override { return Done{}; }
+  Status Put(std::string_view, std::span<const std::uint8_t>, bool) override { return Done{}; }
+  Status Remove(std::string_view) override { return Done{}; }
+};
 
 // The contract every backend keeps, run on each of them.
 struct BackendCase {
@@ -117,7 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BackendCase{"Memory", [](const fs::path&) { return std::make_shared<MemoryStorage>(); }},
         BackendCase{"Desktop",
-                    [](const fs::path& dir) { return std::make_shared<DesktopStorage>(dir); }}),
+                    [](const fs::path& dir) { return std::make_shared<DesktopStorage>(dir); }},
+        BackendCase{"Mirrored",
+                    [](const fs::path&) {
+                      return std::make_shared<MirroredStorage>(MirroredStorage::Entries{},
+                                                               std::make_unique<NoMirror>());
+                    }}),
     [](const testing::TestParamInfo<BackendCase>& info) { return info.param.name; });
 
 // --- the desktop backend on files that are already there ---------------------------
