@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "app/platform/sdl/OffscreenRenderer.h"
 #include "app/render/FrameRenderer.h"
-#include "app/render/OffscreenRenderer.h"
 #include "bench/BenchBoot.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

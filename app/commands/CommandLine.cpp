@@ -13,8 +13,8 @@
 #include "app/commands/ReplayCommand.h"
 #include "app/commands/ScreenshotCommand.h"
 #include "app/commands/SimulateCommand.h"
-#include "app/desktop/DesktopApp.h"
 #include "app/desktop/SizeArgument.h"
+#include "app/platform/sdl/DesktopApp.h"
 
 namespace app {
 namespace {

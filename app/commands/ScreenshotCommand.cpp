@@ -1,8 +1,8 @@
 #include "app/commands/ScreenshotCommand.h"
 
 #include "app/commands/CommandArguments.h"
+#include "app/platform/sdl/OffscreenRenderer.h"
 #include "app/render/FrameRenderer.h"
-#include "app/render/OffscreenRenderer.h"
 #include "app/render/PngWriter.h"
 #include "app/simulate/EventLog.h"
 #include "app/simulate/FrameLimit.h"

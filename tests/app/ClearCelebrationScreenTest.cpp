@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/sdl/OffscreenRenderer.h"
 #include "app/render/FrameRenderer.h"
-#include "app/render/OffscreenRenderer.h"
 #include "app/render/RgbaImage.h"
 #include "tests/app/PuzzleStagePlay.h"
 

@@ -11,6 +11,7 @@
 
 #include "app/GameBoot.h"
 #include "app/desktop/FramePacer.h"
+#include "app/platform/web/FrameTimes.h"
 #include "app/platform/web/IndexedDbMirror.h"
 #include "app/platform/web/WebAudioBackend.h"
 #include "app/platform/web/WebGlBackend.h"
@@ -87,6 +88,7 @@ class WebSession {
   }
 
   engine::World& World() { return *world_; }
+  app::FrameTimes& Times() { return times_; }
 
   void LogEvents() {
     events_ = std::make_unique<app::EventLog>(
@@ -101,13 +103,16 @@ class WebSession {
     if (now + kFrameSlack < due_) return;
     const float delta = pacer_.BeginFrame(now, world_->GetTime().targetFrameRate);
     UpdateScreen();
+    const double begun = emscripten_get_now();
     world_->Step(delta);
+    const double stepped = emscripten_get_now();
     if (auto loaded = booted_.LoadStatus(); !loaded) return Fail(loaded.ErrorMessage());
     const engine::Screen& screen = world_->Service<engine::Screen>();
     if (auto drawn = frames_->Render(*world_, *gl_, screen.Width(), screen.Height(), 1.0f);
         !drawn) {
       return Fail(drawn.ErrorMessage());
     }
+    times_.Add(stepped - begun, emscripten_get_now() - stepped);
     due_ = now + pacer_.WaitTime(emscripten_get_now() / 1000.0);
   }
 
@@ -149,6 +154,7 @@ class WebSession {
   std::unique_ptr<app::EventLog> events_;
   std::unique_ptr<app::SimulationTap> tap_;  // after events_: it writes there
   app::FramePacer pacer_;
+  app::FrameTimes times_;
   double due_ = 0.0;
   bool failed_ = false;
 };
@@ -184,6 +190,17 @@ EMSCRIPTEN_KEEPALIVE float railbook_page_y(float x, float y, float z) {
   const float height = static_cast<float>(session->World().Service<engine::Screen>().Height());
   return (height - camera->WorldToScreenPoint({x, y, z}).y) /
          static_cast<float>(emscripten_get_device_pixel_ratio());
+}
+
+// The browser bench: frame times from now on; what they were since.
+EMSCRIPTEN_KEEPALIVE void railbook_times_begin() {
+  if (session) session->Times().Begin(emscripten_get_now());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* railbook_times_report() {
+  static std::string report;
+  report = session ? session->Times().Report(emscripten_get_now()) : std::string("{}");
+  return report.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE double railbook_frame() {

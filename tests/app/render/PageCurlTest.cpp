@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/platform/sdl/OffscreenRenderer.h"
 #include "app/render/FrameRenderer.h"
-#include "app/render/OffscreenRenderer.h"
 #include "app/render/RgbaImage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

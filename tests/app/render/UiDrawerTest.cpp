@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/platform/sdl/OffscreenRenderer.h"
 #include "app/render/FrameRenderer.h"
-#include "app/render/OffscreenRenderer.h"
 #include "app/render/PngWriter.h"
 #include "engine/assets/AssetRegistry.h"
 #include "engine/assets/ContentLocator.h"

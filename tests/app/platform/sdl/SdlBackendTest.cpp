@@ -1,4 +1,4 @@
-#include "app/render/SdlBackend.h"
+#include "app/platform/sdl/SdlBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/render/SdlHandles.h"
+#include "app/platform/sdl/SdlHandles.h"
 
 namespace engine {
 void PrintTo(const Color32& c, std::ostream* os) {

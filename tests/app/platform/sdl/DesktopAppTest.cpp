@@ -1,4 +1,4 @@
-#include "app/desktop/DesktopApp.h"
+#include "app/platform/sdl/DesktopApp.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 
 #include <SDL.h>
 
-#include "app/render/DisjointTriangles.h"
+#include "app/platform/sdl/DisjointTriangles.h"
+#include "app/platform/sdl/SdlHandles.h"
 #include "app/render/DrawBackend.h"
 #include "app/render/DrawList.h"
-#include "app/render/SdlHandles.h"
 #include "app/render/TextureImage.h"
 #include "engine/core/Result.h"
 #include "engine/math/Color.h"

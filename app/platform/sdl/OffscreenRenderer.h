@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "app/platform/sdl/SdlBackend.h"
+#include "app/platform/sdl/SdlHandles.h"
 #include "app/render/FrameRenderer.h"
 #include "app/render/RgbaImage.h"
-#include "app/render/SdlBackend.h"
-#include "app/render/SdlHandles.h"
 #include "engine/core/Result.h"
 #include "engine/core/World.h"
 

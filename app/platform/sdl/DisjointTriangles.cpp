@@ -1,4 +1,4 @@
-#include "app/render/DisjointTriangles.h"
+#include "app/platform/sdl/DisjointTriangles.h"
 
 #include <algorithm>
 #include <utility>

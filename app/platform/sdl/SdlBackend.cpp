@@ -1,4 +1,4 @@
-#include "app/render/SdlBackend.h"
+#include "app/platform/sdl/SdlBackend.h"
 
 #include <optional>
 #include <span>

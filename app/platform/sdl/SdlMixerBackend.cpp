@@ -1,4 +1,4 @@
-#include "app/audio/SdlMixerBackend.h"
+#include "app/platform/sdl/SdlMixerBackend.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,4 @@
-#include "app/render/OffscreenRenderer.h"
+#include "app/platform/sdl/OffscreenRenderer.h"
 
 #include <string>
 

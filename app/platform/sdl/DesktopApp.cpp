@@ -1,6 +1,6 @@
-#include "app/desktop/DesktopApp.h"
+#include "app/platform/sdl/DesktopApp.h"
 
-#include "app/audio/SdlMixerBackend.h"
+#include "app/platform/sdl/SdlMixerBackend.h"
 #include "engine/audio/AudioSystem.h"
 
 #include <SDL.h>
@@ -15,11 +15,11 @@
 #include "app/desktop/DevelopTools.h"
 #include "app/desktop/FingerSlots.h"
 #include "app/desktop/FramePacer.h"
-#include "app/desktop/SdlScreenSleep.h"
 #include "app/desktop/WindowCoordinates.h"
+#include "app/platform/sdl/SdlBackend.h"
+#include "app/platform/sdl/SdlHandles.h"
+#include "app/platform/sdl/SdlScreenSleep.h"
 #include "app/render/FrameRenderer.h"
-#include "app/render/SdlBackend.h"
-#include "app/render/SdlHandles.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Keyboard.h"

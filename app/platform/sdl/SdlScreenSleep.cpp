@@ -1,4 +1,4 @@
-#include "app/desktop/SdlScreenSleep.h"
+#include "app/platform/sdl/SdlScreenSleep.h"
 
 #include <SDL.h>
 
