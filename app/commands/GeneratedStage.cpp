@@ -46,6 +46,9 @@ std::string GeneratedStage::SceneJson() const {
       {{"name", "GameMode"}, {"tag", "GameMode"}, {"components", {{{"type", "GameModePuzzle"}}}}});
   objects.push_back(
       {{"name", "Player"}, {"tag", "Player"}, {"components", {{{"type", "PlayerController"}}}}});
+  // The ground the puzzle mode widens to the screen, as every shipped stage has.
+  objects.push_back({{"name", "BgGrassField"},
+                     {"transform", {{"position", Position(centreX, -0.05f, centreZ)}}}});
   Json rows = Json::array();
   const std::string row = "[" + std::string(static_cast<std::size_t>(width - 2), '-') + "]";
   for (int r = 0; r < height; ++r) rows.push_back(row);

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "app/render/TriangleRaster.h"
+#include "app/platform/sdl/TriangleRaster.h"
 
 namespace app {
 namespace {

@@ -273,8 +273,11 @@ TEST(BenchGeneratedStageTest, LaysOutItsRowsAndCarsOnTheGrid) {
   EXPECT_EQ(stage.Name(191), "000191_Generated68x31");
   const auto scene = nlohmann::json::parse(stage.SceneJson());
   int cars = 0;
+  bool ground = false;
   std::vector<std::string> rows;
   for (const auto& object : scene.at("objects")) {
+    // The puzzle mode widens this ground to the screen and reports a stage without it.
+    ground = ground || object.value("name", "") == "BgGrassField";
     if (object.contains("prefab")) {
       ++cars;
       const auto& at = object.at("transform").at("position");
@@ -287,6 +290,7 @@ TEST(BenchGeneratedStageTest, LaysOutItsRowsAndCarsOnTheGrid) {
     }
   }
   EXPECT_EQ(cars, 128);
+  EXPECT_TRUE(ground);
   ASSERT_EQ(rows.size(), 31u);
   EXPECT_EQ(rows.front().size(), 68u);
   // A too small grid takes the cars it has room for.

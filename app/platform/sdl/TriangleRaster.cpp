@@ -1,4 +1,4 @@
-#include "app/render/TriangleRaster.h"
+#include "app/platform/sdl/TriangleRaster.h"
 
 #include <algorithm>
 #include <cstring>

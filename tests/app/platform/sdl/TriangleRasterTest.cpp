@@ -1,4 +1,4 @@
-#include "app/render/TriangleRaster.h"
+#include "app/platform/sdl/TriangleRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/render/SdlHandles.h"
+#include "app/platform/sdl/SdlHandles.h"
 
 namespace app {
 namespace {
