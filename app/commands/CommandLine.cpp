@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/AutoplayCommand.h"
 #include "app/commands/BenchCommand.h"
 #include "app/commands/CheckContentCommand.h"
 #include "app/commands/CommandArguments.h"
@@ -145,6 +146,19 @@ int RunCommandLine(const std::vector<std::string>& args) {
                            "content folder (default: the build's)");
   checkContent->add_option("--frames", checkArgs.frames, "frames each scene runs (default 150)");
 
+  // railbook autoplay: app/autoplay/Autoplay.h, docs/simulate.md
+  AutoplayArguments autoArgs;
+  auto* autoplay = app.add_subcommand(
+      "autoplay", "play the whole game headless as a child would, one line per scene");
+  autoplay->allow_extras();  // refused by RunAutoplayCommand with exit code 1
+  autoplay->add_option("--from", autoArgs.from,
+                       "build-list name or path of the scene to start at (default: boot)");
+  autoplay->add_option("--data-dir", autoArgs.dataDir,
+                       "preferences and recordings (default: a scratch one, a first start)");
+  autoplay->add_option("--content-dir", autoArgs.contentDir,
+                       "content folder (default: the build's)");
+  autoplay->add_option("--size", autoArgs.size, "screen size WxH (default 1280x720)");
+
   try {
     // The parser takes the words last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -155,7 +169,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
     return Fail(VerbOf(app, args), e.what());
   }
 
-  for (CLI::App* verb : {simulate, screenshot, replay, bench, checkContent}) {
+  for (CLI::App* verb : {simulate, screenshot, replay, bench, checkContent, autoplay}) {
     if (!*verb) continue;
     try {
       if (auto moved = MoveLeadingOptions(app, *verb); !moved) {
@@ -170,6 +184,7 @@ int RunCommandLine(const std::vector<std::string>& args) {
   if (*simulate) return RunSimulateCommand(sim, simulate->remaining());
   if (*bench) return RunBenchCommand(benchArgs, bench->remaining());
   if (*checkContent) return RunCheckContentCommand(checkArgs);
+  if (*autoplay) return RunAutoplayCommand(autoArgs, autoplay->remaining());
   if (*screenshot) {
     auto request = ReadScreenshotArguments(shot);
     if (!request) return FailCommand("screenshot", request.ErrorMessage());

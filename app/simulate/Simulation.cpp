@@ -13,6 +13,7 @@
 #include "app/simulate/CarSnapshot.h"
 #include "app/simulate/DebugLogRecords.h"
 #include "app/simulate/RecordingPlayback.h"
+#include "app/simulate/RunDataDirectory.h"
 #include "app/simulate/ScratchDirectory.h"
 #include "app/simulate/SimulationTap.h"
 #include "app/simulate/TouchScript.h"
@@ -33,52 +34,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Fail;
-
-// The data directory of the run: the one asked for, or a scratch one that goes away with
-// the run. The data directory and the storage (preferences, recordings, analytics) point
-// at it while it lives.
-class RunDataDirectory {
- public:
-  RunDataDirectory() = default;
-  RunDataDirectory(const RunDataDirectory&) = delete;
-  RunDataDirectory& operator=(const RunDataDirectory&) = delete;
-
-  static engine::Result<std::unique_ptr<RunDataDirectory>> Open(const fs::path& asked) {
-    auto dir = std::make_unique<RunDataDirectory>();
-    if (asked.empty()) {
-      auto scratch = ScratchDirectory::Make();
-      if (!scratch) return Fail(scratch.ErrorMessage());
-      dir->scratch_ = std::move(scratch).Value();
-      dir->path_ = dir->scratch_->Path();
-    } else {
-      dir->path_ = fs::absolute(asked);
-      if (auto made = engine::DataDirectory::Create(dir->path_); !made) {
-        return Fail("--data-dir " + asked.string() + ": " + made.ErrorMessage());
-      }
-    }
-    dir->previousOverride_ = engine::DataDirectory::Override();
-    engine::DataDirectory::SetOverride(dir->path_);
-    dir->storage_.emplace(std::make_shared<engine::DesktopStorage>(dir->path_));
-    return dir;
-  }
-
-  ~RunDataDirectory() {
-    if (previousOverride_) {
-      engine::DataDirectory::SetOverride(*previousOverride_);
-    } else {
-      engine::DataDirectory::ClearOverride();
-    }
-  }
-
-  const fs::path& Path() const { return path_; }
-  bool IsScratch() const { return scratch_ != nullptr; }
-
- private:
-  fs::path path_;
-  std::unique_ptr<ScratchDirectory> scratch_;
-  std::optional<fs::path> previousOverride_;
-  std::optional<engine::ScopedStorage> storage_;
-};
 
 // While a recording is played, the stage's own recording is never written: a replayed run
 // cannot replace the file it plays.
@@ -107,23 +62,6 @@ class SeededGate {
 
  private:
   game::ChildLockWindow::QuestionPicker previous_;
-};
-
-// The run's preferences store (in the data directory) installed as the process-wide one
-// while it lives; the previous store comes back afterwards.
-class RunPreferences {
- public:
-  explicit RunPreferences(std::unique_ptr<engine::Preferences> store)
-      : previous_(engine::Preferences::SetInstance(std::move(store))) {}
-  ~RunPreferences() {
-    // Ours saves into the run's data directory as it goes.
-    engine::Preferences::SetInstance(std::move(previous_));
-  }
-  RunPreferences(const RunPreferences&) = delete;
-  RunPreferences& operator=(const RunPreferences&) = delete;
-
- private:
-  std::unique_ptr<engine::Preferences> previous_;
 };
 
 // Noticing, after a frame, that a recording began during it: the recorder's first tick

@@ -84,6 +84,7 @@ void GameModePrologue::HandOver(const char* waitingFor) {
 }
 
 void GameModePrologue::TakeBack(bool takeInput) {
+  waitingFor_ = ChildTask::None;
   if (Train* train = mainCharacter.Get()) train->StopMove(true);
   if (engine::TimelinePlayer* player = timeline.Get()) player->Resume();
   if (takeInput) {
@@ -95,6 +96,8 @@ void GameModePrologue::TakeBack(bool takeInput) {
 
 void GameModePrologue::WaitMainCharacterMove(float x) {
   HandOver("move");
+  waitingFor_ = ChildTask::Move;
+  moveTargetX_ = x;
   engine::Ref<Train> train = mainCharacter;
   engine::Ref<GameModePrologue> self(*this);
   engine::StartRoutine(*this, WaitCompleteTask::DoCallWait(
@@ -109,6 +112,7 @@ void GameModePrologue::WaitMainCharacterMove(float x) {
 
 void GameModePrologue::WaitMainCharacterConnect(bool isContinuInput) {
   HandOver("connect");
+  waitingFor_ = ChildTask::Connect;
   const int before = ChainLength();
   engine::Ref<GameModePrologue> self(*this);
   engine::StartRoutine(*this, WaitCompleteTask::DoCallWait(

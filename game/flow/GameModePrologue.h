@@ -44,6 +44,13 @@ class GameModePrologue : public GameModeBase {
 
   int SequenceNo() const { return sequenceNo; }
 
+  // What the stopped timeline waits for the child to do, while it waits.
+  enum class ChildTask { None, Move, Connect };
+  ChildTask WaitingFor() const { return waitingFor_; }
+  // With ChildTask::Move: the world x the main character has to pass.
+  float MoveTargetX() const { return moveTargetX_; }
+  Train* MainCharacter() const { return mainCharacter.Get(); }
+
   void Start() override;
   void OnDestroy() override;
   std::string TypeName() const override { return "GameModePrologue"; }
@@ -69,6 +76,8 @@ class GameModePrologue : public GameModeBase {
   int sequenceNo = 0;
 
   engine::TweenPtr titleFade;
+  ChildTask waitingFor_ = ChildTask::None;
+  float moveTargetX_ = 0.0f;
 };
 
 }  // namespace game

@@ -28,6 +28,8 @@ class GameModeStory : public GameModeBase {
 
   // The line being shown (-1 before the first).
   int LineIndex() const { return lineIndex; }
+  // The line is still being typed out (a tap now shows the rest of it).
+  bool IsTyping() const { return typing && typing->IsPlaying(); }
   const StoryAnimationSegments& Segments() const { return segments; }
 
   void Start() override;

@@ -42,6 +42,9 @@ class GameModeTitle : public GameModeBase {
   // Asks the platform to open the store page of the app (settings/store.json).
   void OpenStoreReview();
 
+  // The panel over the whole title that a tap starts the game with.
+  engine::Button* TouchPanel() const { return touchPanel.Get(); }
+
   void Start() override;
   std::string TypeName() const override { return "GameModeTitle"; }
 

@@ -65,6 +65,13 @@ engine::Transform* LikeScore::ButtonHeart() const {
   return button ? &button->GetTransform() : nullptr;
 }
 
+engine::Button* LikeScore::ShownHeartButton() const {
+  for (engine::Button* button : {buttonHeart.Get(), buttonEmpty.Get()}) {
+    if (button && button->GetGameObject().ActiveSelf()) return button;
+  }
+  return nullptr;
+}
+
 void LikeScore::Report() const {
   SimulationEvents::Emit("like_score", {{"story", storyNo}, {"value", likePoint}});
 }

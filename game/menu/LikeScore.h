@@ -35,6 +35,9 @@ class LikeScore : public engine::Component {
   void SetScoreAnimation(int score);
   // Where flying hearts land.
   engine::Transform* ButtonHeart() const;
+  // The heart button shown (the empty heart at 0, else the full one): it opens the heart
+  // window.
+  engine::Button* ShownHeartButton() const;
   // The text the score shows as: right-aligned in three places.
   static std::string Formatted(int score);
 
