@@ -103,6 +103,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {"bench", "--size", "8193x100"},
                        "railbook bench: --size: size '8193x100': each side must be 1 to 8192 "
                        "pixels"},
+        BadCommandLine{"ASceneBeforeAutoplay",
+                       {"--scene", "Title", "autoplay"},
+                       "railbook autoplay: --scene is not an option of autoplay"},
+        BadCommandLine{"AutoplaySizeTooLarge",
+                       {"autoplay", "--size", "8193x100"},
+                       "railbook autoplay: --size: size '8193x100': each side must be 1 to "
+                       "8192 pixels"},
+        BadCommandLine{"AutoplayWithAnOptionItDoesNotHave",
+                       {"autoplay", "--frames", "30"},
+                       "railbook autoplay: unknown argument '--frames'"},
         BadCommandLine{"AnUnreadableRecording",
                        {"replay", "info", "/nonexistent/r.dat"},
                        "railbook replay: /nonexistent/r.dat: cannot open '/nonexistent/r.dat': "
