@@ -39,7 +39,6 @@ namespace {
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr const char* kTermsWindow = "TitleUI_TermsOfService";
 constexpr const char* kNewStoryWindow = "TitleUI_NewStory";
 constexpr const char* kReplayWindow = game::GameModeMainMenu::kReplayWindow;
 constexpr const char* kHeartWindow = game::GameModeMainMenu::kHeartWindow;
