@@ -227,6 +227,7 @@ engine::Result<AutoplayReport> RunAutoplay(
       child.SceneChanged();
       solved = false;
       if (watch.Current().name == kEpilogue) afterEpilogue = true;
+      if (!options.until.empty() && watch.Current().name == options.until) break;
     }
     if (afterEpilogue && watch.Current().name == kTitle && ScreenUncovered()) {
       if (!MoreToPlay(scenes)) break;

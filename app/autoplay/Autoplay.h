@@ -28,6 +28,8 @@ struct AutoplayOptions {
   std::filesystem::path contentRoot;  // empty: the program's content folder
   engine::Vector2Int size{1280, 720};
   int stuckFrames = kStuckFrames;
+  // Test hook: the run ends as played through when this main scene comes.
+  std::string until;
 };
 
 // One main scene as it was played.

@@ -278,13 +278,13 @@ TEST(AutoplayTest, TheChildTurnsTheBookBackToTheSpreadOfTheNextStage) {
   }
   AutoplayOptions options;
   options.dataDir = data.Path();
+  options.until = "000005_Puzzle";
   std::vector<AutoplayScene> told;
   auto report =
       RunAutoplay(options, [&told](const AutoplayScene& scene) { told.push_back(scene); });
-  const std::vector<std::string> names = Names(told);
-  ASSERT_GE(names.size(), 4u) << report.ErrorMessage();
-  EXPECT_EQ(names[2], "MainMenu");
-  EXPECT_EQ(names[3], "000004_Story");
+  ASSERT_TRUE(report) << report.ErrorMessage();
+  EXPECT_EQ(Names(told), (std::vector<std::string>{"boot", "Title", "MainMenu", "000004_Story",
+                                                   "000005_Puzzle"}));
   engine::Preferences stored(data.Path() / engine::Preferences::kFileName);
   EXPECT_EQ(stored.GetInt("ClearNormal000004", 0), 1);
 }
