@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/GameBoot.h"
-#include "app/platform/sdl/OffscreenRenderer.h"
 #include "app/render/CameraView.h"
 #include "app/render/FrameRenderer.h"
+#include "app/render/OffscreenRenderer.h"
 #include "engine/assets/ContentLocator.h"
 #include "engine/assets/MemoryContentSource.h"
 #include "engine/camera/Camera.h"
@@ -152,16 +152,23 @@ double Distance(const std::array<double, 64>& a, const std::array<double, 64>& b
 }
 
 TEST(PlacePictureTest, TheSameStageDrawsTheSamePictureTwice) {
-  StageWorld first("000002_Puzzle");
-  StageWorld second("000002_Puzzle");
-  const RgbaImage a = first.Picture();
-  const RgbaImage b = second.Picture();
+  // One world at a time: a world is the current one from its making to its end.
+  RgbaImage a, highland, meadow, b;
+  {
+    StageWorld first("000002_Puzzle");
+    a = first.Picture();
+    highland = first.Picture("Highland");
+    meadow = first.Picture("Meadow");
+  }
+  {
+    StageWorld second("000002_Puzzle");
+    b = second.Picture();
+  }
   ASSERT_EQ(a.pixels.size(), b.pixels.size());
   EXPECT_TRUE(a.pixels == b.pixels);
   // And it is the story's place, not the plain meadow of a scene without one.
-  const RgbaImage highland = first.Picture("Highland");
   EXPECT_FALSE(a.pixels == highland.pixels);
-  EXPECT_TRUE(a.pixels == first.Picture("Meadow").pixels);
+  EXPECT_TRUE(a.pixels == meadow.pixels);
 }
 
 TEST(PlacePictureTest, TheTenPlacesGiveTenClearlyDifferentPictures) {
