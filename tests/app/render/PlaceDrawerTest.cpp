@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/GameBoot.h"
+#include "app/platform/sdl/OffscreenRenderer.h"
 #include "app/render/CameraView.h"
 #include "app/render/FrameRenderer.h"
-#include "app/render/OffscreenRenderer.h"
 #include "engine/assets/ContentLocator.h"
 #include "engine/assets/MemoryContentSource.h"
 #include "engine/camera/Camera.h"
